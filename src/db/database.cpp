@@ -1,0 +1,176 @@
+#include "database.h"
+
+#include "errorTranslator.h"
+#include "fb.h"
+#include "fbValues.h"
+#include "statement.h"
+#include "win1251.h"
+
+#include <QRegularExpression>
+#include <ibase.h>
+
+namespace tav {
+
+namespace fb {
+Firebird::IMaster* master() {
+    static Firebird::IMaster* const instance = Firebird::fb_get_master_interface();
+    return instance;
+}
+Firebird::IUtil* util() {
+    static Firebird::IUtil* const instance = master()->getUtilInterface();
+    return instance;
+}
+} // namespace fb
+
+struct Database::Handles {
+    fb::Ref<Firebird::IAttachment> attachment;
+    fb::Ref<Firebird::ITransaction> transaction;
+};
+
+Database::Database(QObject* parent) : QObject(parent), handles(std::make_unique<Handles>()) {}
+
+Database::~Database() { close(); }
+
+namespace {
+
+QByteArray connectionBlock(const ConnectParams& p, bool create) {
+    fb::Status st;
+    fb::Ref<Firebird::IXpbBuilder> dpb(fb::util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0));
+    dpb->insertString(&st, isc_dpb_user_name, toWin1251(p.user).constData());
+    if (!p.password.isEmpty()) dpb->insertString(&st, isc_dpb_password, toWin1251(p.password).constData());
+    if (!p.role.isEmpty()) dpb->insertString(&st, isc_dpb_sql_role_name, toWin1251(p.role).constData());
+    dpb->insertString(&st, isc_dpb_lc_ctype, p.charset.toLatin1().constData());
+    dpb->insertInt(&st, isc_dpb_sql_dialect, SQL_DIALECT_V6);
+    if (create) dpb->insertString(&st, isc_dpb_set_db_charset, p.charset.toLatin1().constData());
+    return QByteArray(reinterpret_cast<const char*>(dpb->getBuffer(&st)), qsizetype(dpb->getBufferLength(&st)));
+}
+
+// write, nowait, rec_version, read_committed
+const unsigned char defaultTransactionBlock[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_nowait,
+                                                 isc_tpb_read_committed, isc_tpb_rec_version};
+
+} // namespace
+
+void Database::open(const ConnectParams& params) { attach(params, false); }
+
+void Database::create(const ConnectParams& params) { attach(params, true); }
+
+void Database::attach(const ConnectParams& params, bool create) {
+    if (isOpen()) return;
+    connectParams = params;
+    try {
+        fb::Status st;
+        const QByteArray dpb = connectionBlock(params, create);
+        const auto* dpbBytes = reinterpret_cast<const unsigned char*>(dpb.constData());
+        const QByteArray path = toWin1251(params.database);
+        fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
+        handles->attachment.reset(
+            create ? provider->createDatabase(&st, path.constData(), unsigned(dpb.size()), dpbBytes)
+                   : provider->attachDatabase(&st, path.constData(), unsigned(dpb.size()), dpbBytes));
+        handles->transaction.reset(handles->attachment->startTransaction(&st, sizeof defaultTransactionBlock,
+                                                                         defaultTransactionBlock));
+    } catch (const Firebird::FbException& e) {
+        const DbError error = translate(e);
+        close();
+        throw error;
+    }
+    const QVariantList who = select(QStringLiteral("select current_user, current_role from rdb$database")).value(0);
+    user = who.value(0).toString().trimmed();
+    role = who.value(1).toString().trimmed();
+    if (role == QStringLiteral("NONE")) role.clear();
+}
+
+void Database::close() {
+    fb::Status st;
+    if (handles->transaction) {
+        try { handles->transaction->commit(&st); (void)handles->transaction.release(); }
+        catch (const Firebird::FbException&) { handles->transaction.reset(); }
+    }
+    if (handles->attachment) {
+        try { handles->attachment->detach(&st); (void)handles->attachment.release(); }
+        catch (const Firebird::FbException&) { handles->attachment.reset(); }
+    }
+}
+
+bool Database::isOpen() const { return handles->attachment != nullptr; }
+QString Database::userName() const { return user; }
+QString Database::roleName() const { return role; }
+Firebird::IAttachment* Database::attachment() const { return handles->attachment.get(); }
+Firebird::ITransaction* Database::transaction() const { return handles->transaction.get(); }
+
+std::unique_ptr<Statement> Database::prepare(const QString& sql) {
+    if (!isOpen()) throw DbError(DbError::Kind::LostConnection, QStringLiteral("Нет соединения с базой данных."));
+    return std::make_unique<Statement>(*this, sql);
+}
+
+QList<QVariantList> Database::select(const QString& sql, const QVariantMap& params) {
+    auto statement = prepare(sql);
+    statement->setParams(params);
+    return statement->fetchAll();
+}
+
+QVariant Database::selectValue(const QString& sql, const QVariantMap& params) {
+    return select(sql, params).value(0).value(0);
+}
+
+void Database::execute(const QString& sql, const QVariantMap& params) {
+    auto statement = prepare(sql);
+    statement->setParams(params);
+    statement->execute();
+}
+
+qint64 Database::nextValue(const QString& generator, int step) {
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    if (!identifier.match(generator).hasMatch())
+        throw Error(QStringLiteral("Недопустимое имя генератора: %1").arg(generator));
+    return selectValue(QStringLiteral("select gen_id(%1, %2) from rdb$database").arg(generator).arg(step))
+        .toLongLong();
+}
+
+void Database::commitRetaining() {
+    try {
+        fb::Status st;
+        handles->transaction->commitRetaining(&st);
+    } catch (const Firebird::FbException& e) {
+        throw translate(e);
+    }
+}
+
+void Database::rollbackRetaining() {
+    try {
+        fb::Status st;
+        handles->transaction->rollbackRetaining(&st);
+    } catch (const Firebird::FbException& e) {
+        throw translate(e);
+    }
+}
+
+QByteArray Database::readBlob(const BlobId& id) {
+    try {
+        return readBlobBytes(*this, id);
+    } catch (const Firebird::FbException& e) {
+        throw translate(e);
+    }
+}
+
+QString Database::registeredMessage(const QString& constraint) {
+    try {
+        return selectValue(QStringLiteral("select message_string from fib$error_messages "
+                                          "where constraint_name = :name"),
+                           {{QStringLiteral("name"), constraint}})
+            .toString();
+    } catch (const Error&) {
+        return {};   // no table of messages in this database: the server's text serves
+    }
+}
+
+DbError Database::translate(const Firebird::FbException& failure) {
+    const ServerStatus status = readStatus(failure.getStatus());
+    DbError error = tav::translate(status, [this](const QString& constraint) {
+        return isOpen() ? registeredMessage(constraint) : QString();
+    });
+    if (error.kind == DbError::Kind::LostConnection) emit connectionLost(error.text);
+    return error;
+}
+
+} // namespace tav

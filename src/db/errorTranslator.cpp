@@ -1,0 +1,119 @@
+#include "errorTranslator.h"
+
+#include "fb.h"
+#include "win1251.h"
+
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+namespace tav {
+namespace {
+
+QString serverString(const char* text, qsizetype length = -1) {
+    if (!text) return {};
+    if (length < 0) length = qsizetype(strlen(text));
+    try {
+        return fromWin1251(text, length);
+    } catch (const EncodingError&) {
+        return QString::fromLatin1(text, length);
+    }
+}
+
+bool isLostConnection(qint64 code) {
+    switch (code) {
+    case isc_network_error:
+    case isc_net_read_err:
+    case isc_net_write_err:
+    case isc_lost_db_connection:
+    case isc_att_shutdown:
+    case isc_shutdown:
+    case isc_conn_lost:
+        return true;
+    default:
+        return false;
+    }
+}
+
+DbError::Kind violationKind(qint64 code) {
+    switch (code) {
+    case isc_unique_key_violation: return DbError::Kind::UniqueKey;
+    case isc_foreign_key: return DbError::Kind::ForeignKey;
+    case isc_check_constraint: return DbError::Kind::Check;
+    default: return DbError::Kind::Other;
+    }
+}
+
+QList<qint64> codesOf(const ServerStatus& status) {
+    QList<qint64> codes;
+    for (const auto& e : status.entries) codes.append(e.code);
+    return codes;
+}
+
+// The exception's own message: the first text argument after the exception's
+// entry. The server appends where it was raised ("At trigger ...") as further
+// entries, which are left out.
+QString exceptionText(const ServerStatus& status, qsizetype at) {
+    for (qsizetype i = at; i < status.entries.size(); ++i) {
+        const auto& e = status.entries[i];
+        if (i > at && e.code != isc_random) break;
+        if (!e.args.isEmpty() && (i > at || e.code == isc_except2)) return e.args.last();
+    }
+    return status.text;
+}
+
+} // namespace
+
+ServerStatus readStatus(const Firebird::IStatus* status) {
+    ServerStatus result;
+    char buffer[4096];
+    const unsigned length = fb::util()->formatStatus(buffer, sizeof buffer, const_cast<Firebird::IStatus*>(status));
+    result.text = serverString(buffer, qsizetype(length)).trimmed();
+
+    const intptr_t* v = status->getErrors();
+    while (v && *v != isc_arg_end) {
+        const intptr_t tag = *v++;
+        switch (tag) {
+        case isc_arg_gds:
+            result.entries.append(ServerStatus::Entry{qint64(*v++), {}});
+            break;
+        case isc_arg_string:
+        case isc_arg_interpreted:
+        case isc_arg_sql_state: {
+            const char* s = reinterpret_cast<const char*>(*v++);
+            if (tag != isc_arg_sql_state && !result.entries.isEmpty()) result.entries.last().args.append(serverString(s));
+            break;
+        }
+        case isc_arg_cstring: {
+            const qsizetype n = qsizetype(*v++);
+            const char* s = reinterpret_cast<const char*>(*v++);
+            if (!result.entries.isEmpty()) result.entries.last().args.append(serverString(s, n));
+            break;
+        }
+        default:
+            ++v;   // a number or an operating-system code: not needed here
+            break;
+        }
+    }
+    return result;
+}
+
+DbError translate(const ServerStatus& status, const ConstraintMessages& messages) {
+    const QList<qint64> codes = codesOf(status);
+    for (qsizetype i = 0; i < status.entries.size(); ++i) {
+        const auto& e = status.entries[i];
+        if (isLostConnection(e.code))
+            return DbError(DbError::Kind::LostConnection,
+                           QStringLiteral("Соединение с базой данных потеряно.\n") + status.text, status.text, {}, codes);
+        if (e.code == isc_except || e.code == isc_except2)
+            return DbError(DbError::Kind::Exception, exceptionText(status, i), status.text, {}, codes);
+        const DbError::Kind kind = violationKind(e.code);
+        if (kind != DbError::Kind::Other) {
+            const QString constraint = e.args.value(0);
+            QString registered = constraint.isEmpty() || !messages ? QString() : messages(constraint);
+            return DbError(kind, registered.isEmpty() ? status.text : registered, status.text, constraint, codes);
+        }
+    }
+    return DbError(DbError::Kind::Other, status.text, status.text, {}, codes);
+}
+
+} // namespace tav

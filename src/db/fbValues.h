@@ -1,0 +1,26 @@
+#pragma once
+// Reading and writing single values in Firebird message buffers (private to the data layer).
+#include "statement.h"
+
+#include <QVariant>
+
+namespace Firebird { class IMessageMetadata; }
+
+namespace tav {
+
+class Database;
+
+// Describes column `index` of a message as the program sees it.
+ColumnInfo describeColumn(Firebird::IMessageMetadata* meta, unsigned index);
+
+// The value at `data` (its null flag already checked by the caller).
+QVariant readValue(Database& db, const ColumnInfo& column, const unsigned char* data);
+
+// Writes `value` at `data` in the column's type; returns false for NULL (the
+// caller sets the null flag). `what` names the parameter in error messages.
+bool writeValue(Database& db, const ColumnInfo& column, const QVariant& value, unsigned char* data,
+                const QString& what);
+
+QByteArray readBlobBytes(Database& db, const BlobId& id);
+
+} // namespace tav

@@ -1,0 +1,42 @@
+#pragma once
+// Throw-away databases for tests: on the embedded engine in a temporary
+// folder, or on the loopback test server when TAV_FB_HOST is set.
+#include "database.h"
+
+#include <QTemporaryDir>
+#include <QStringList>
+
+namespace tav::test {
+
+// Where the loopback test server is, from the environment; empty when no
+// server was started for this run.
+struct ServerAddress {
+    QString host;       // "127.0.0.1/port"
+    QString password;   // SYSDBA's
+    QString dataDir;    // a folder the server may create databases in
+    static ServerAddress fromEnvironment();
+    bool isSet() const { return !host.isEmpty(); }
+};
+
+class TestDatabase {
+public:
+    // A new database holding the given DDL, created on the embedded engine.
+    explicit TestDatabase(const QStringList& ddl = {});
+    // The same on the test server.
+    TestDatabase(const ServerAddress& server, const QStringList& ddl);
+
+    const ConnectParams& params() const { return connectParams; }
+    Database& db() { return database; }
+
+    // A further connection to the same database.
+    std::unique_ptr<Database> connectAgain() const;
+
+private:
+    void build(const QStringList& ddl);
+
+    QTemporaryDir dir;
+    ConnectParams connectParams;
+    Database database;
+};
+
+} // namespace tav::test
