@@ -49,15 +49,16 @@ QList<qint64> codesOf(const ServerStatus& status) {
     return codes;
 }
 
-// The exception's own message: the first text argument after the exception's
-// entry. The server appends where it was raised ("At trigger ...") as further
-// entries, which are left out.
+// The exception's own message. The server reports a user exception as the
+// entry "exception N", then the exception's name, then its message (plain or
+// with its arguments filled in), then where it was raised; only the message
+// is for the user.
 QString exceptionText(const ServerStatus& status, qsizetype at) {
-    for (qsizetype i = at; i < status.entries.size(); ++i) {
-        const auto& e = status.entries[i];
-        if (i > at && e.code != isc_random) break;
-        if (!e.args.isEmpty() && (i > at || e.code == isc_except2)) return e.args.last();
-    }
+    const auto& entries = status.entries;
+    const qsizetype name = at + 1, message = at + 2;
+    if (message < entries.size() && entries[message].code != isc_stack_trace && !entries[message].args.isEmpty())
+        return entries[message].args.first();
+    if (name < entries.size() && !entries[name].args.isEmpty()) return entries[name].args.first();
     return status.text;
 }
 
@@ -104,7 +105,7 @@ DbError translate(const ServerStatus& status, const ConstraintMessages& messages
         if (isLostConnection(e.code))
             return DbError(DbError::Kind::LostConnection,
                            QStringLiteral("Соединение с базой данных потеряно.\n") + status.text, status.text, {}, codes);
-        if (e.code == isc_except || e.code == isc_except2)
+        if (e.code == isc_except)
             return DbError(DbError::Kind::Exception, exceptionText(status, i), status.text, {}, codes);
         const DbError::Kind kind = violationKind(e.code);
         if (kind != DbError::Kind::Other) {

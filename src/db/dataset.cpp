@@ -1,0 +1,500 @@
+#include "dataset.h"
+
+#include "database.h"
+#include "sqlText.h"
+#include "statement.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QScopeGuard>
+
+namespace tav {
+
+namespace {
+
+FieldKind kindOf(const ColumnInfo& c) {
+    if (c.isTextBlob()) return FieldKind::Memo;
+    if (c.isBinaryBlob()) return FieldKind::Binary;
+    if (c.isBoolean()) return FieldKind::Boolean;
+    if (c.isDate()) return FieldKind::Date;
+    if (c.isTimestamp()) return FieldKind::DateTime;
+    if (c.isInteger()) return FieldKind::Integer;
+    if (c.isNumber()) return FieldKind::Number;
+    if (c.isText()) return FieldKind::Text;
+    return FieldKind::Time;
+}
+
+QVariant clientDefaultValue(const QVariant& d) {
+    if (d.typeId() == QMetaType::QString) {
+        const QString s = d.toString();
+        if (s.compare(QStringLiteral("current_date"), Qt::CaseInsensitive) == 0) return QDate::currentDate();
+        if (s.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return true;
+        if (s.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) return false;
+    }
+    return d;
+}
+
+QString keyText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+} // namespace
+
+Dataset::Dataset(Database& database, const QString& name, QObject* parent) : QObject(parent), db(database) {
+    setObjectName(name);
+}
+
+Dataset::~Dataset() = default;
+
+void Dataset::setStatements(const Statements& statements) {
+    sql = statements;
+    statementCache.clear();
+}
+
+void Dataset::addCondition(const QString& name, const QString& text, bool enabled) {
+    conditions.append({name, text, enabled});
+}
+
+void Dataset::setConditionEnabled(const QString& name, bool enabled) {
+    for (Condition& c : conditions)
+        if (c.name == name && c.enabled != enabled) {
+            c.enabled = enabled;
+            if (isOpen()) reopen();
+        }
+}
+
+bool Dataset::isConditionEnabled(const QString& name) const {
+    for (const Condition& c : conditions)
+        if (c.name == name) return c.enabled;
+    return false;
+}
+
+QStringList Dataset::conditionNames() const {
+    QStringList names;
+    for (const Condition& c : conditions) names.append(c.name);
+    return names;
+}
+
+void Dataset::setParam(const QString& name, const QVariant& value) { params.insert(name.toUpper(), value); }
+
+void Dataset::setMaster(Dataset* master) {
+    if (masterSet) disconnect(masterSet, nullptr, this, nullptr);
+    masterSet = master;
+    if (!master) return;
+    connect(master, &Dataset::currentRowChanged, this, &Dataset::masterMoved);
+    connect(master, &Dataset::reset, this, &Dataset::masterMoved);
+    connect(master, &Dataset::posted, this, [this](int row) {
+        if (row == masterSet->currentRow()) masterMoved();
+    });
+}
+
+void Dataset::setGenerator(const QString& generator, const QString& keyField) {
+    generatorName = generator;
+    generatorKey = keyField.toUpper();
+}
+
+FieldDef& Dataset::field(const QString& name) {
+    const int i = fieldIndex(name);
+    if (i >= 0) return defs[i];
+    FieldDef def;
+    def.name = name.toUpper();
+    defs.append(def);
+    indexByName.insert(def.name, int(defs.size() - 1));
+    return defs.last();
+}
+
+int Dataset::fieldIndex(const QString& name) const { return indexByName.value(name.toUpper(), -1); }
+
+FieldDef& Dataset::addCalculated(const QString& name, FieldKind kind, const QString& label) {
+    FieldDef& def = field(name);
+    def.kind = kind;
+    def.calculated = true;
+    def.readOnly = true;
+    if (!label.isEmpty()) def.label = label;
+    return def;
+}
+
+FieldDef& Dataset::addLookup(const QString& name, const QString& keyField, Dataset* source, const QString& sourceKey,
+                             const QString& resultField, const QString& label) {
+    FieldDef& def = field(name);
+    def.lookup = {source, keyField.toUpper(), sourceKey.toUpper(), resultField.toUpper()};
+    if (!label.isEmpty()) def.label = label;
+    connect(source, &Dataset::reset, this, [this] {
+        for (int r = 0; r < rowCount(); ++r) recalculate(r);
+        emit reset();
+    }, Qt::UniqueConnection);
+    return def;
+}
+
+// The query's columns take the first places, in the query's order; fields
+// defined before that keep their settings. Other fields follow.
+void Dataset::defineQueryFields(const QList<ColumnInfo>& columns) {
+    QList<FieldDef> ordered;
+    for (const ColumnInfo& c : columns) {
+        const int known = fieldIndex(c.name);
+        FieldDef def = known >= 0 ? defs[known] : FieldDef{};
+        if (known < 0) {
+            def.name = c.name.toUpper();
+            def.kind = kindOf(c);
+        }
+        def.fromQuery = true;
+        def.size = c.isText() ? c.length : 0;
+        def.scale = c.scale;
+        ordered.append(def);
+    }
+    for (const FieldDef& def : defs)
+        if (!def.fromQuery && !std::any_of(columns.begin(), columns.end(),
+                                           [&](const ColumnInfo& c) { return c.name.toUpper() == def.name; }))
+            ordered.append(def);
+    defs = ordered;
+    indexByName.clear();
+    for (int i = 0; i < defs.size(); ++i) indexByName.insert(defs[i].name, i);
+}
+
+QString Dataset::effectiveSelect() const {
+    QStringList enabled;
+    for (const Condition& c : conditions)
+        if (c.enabled) enabled.append(c.text);
+    return withConditions(sql.select, enabled);
+}
+
+QVariant Dataset::paramValue(const QString& name, const Row* row) const {
+    if (params.contains(name)) return params.value(name);
+    auto ownField = [&](const QString& field, bool old) -> std::optional<QVariant> {
+        const int i = fieldIndex(field);
+        if (!row || i < 0) return std::nullopt;
+        return (old ? row->old : row->values).value(i);
+    };
+    if (name.startsWith(QStringLiteral("OLD_")))
+        if (auto v = ownField(name.mid(4), true)) return *v;
+    if (name.startsWith(QStringLiteral("NEW_")))
+        if (auto v = ownField(name.mid(4), false)) return *v;
+    if (name.startsWith(QStringLiteral("MAS_")) && masterSet) return masterSet->value(name.mid(4));
+    if (auto v = ownField(name, false)) return *v;
+    if (masterSet && masterSet->fieldIndex(name) >= 0) return masterSet->value(name);
+    return {};
+}
+
+Statement& Dataset::prepared(const QString& text) {
+    auto& slot = statementCache[text];
+    if (!slot) slot = db.prepare(text);
+    return *slot;
+}
+
+Dataset::Fetched Dataset::fetch(const QString& select, const Row* context) {
+    Statement& s = prepared(select);
+    s.setParams([&](const QString& name) { return paramValue(name, context); });
+    Fetched result;
+    result.rows = s.fetchAll();
+    result.columns = s.columns();
+    return result;
+}
+
+void Dataset::load() {
+    Fetched fetched = fetch(effectiveSelect(), nullptr);
+    defineQueryFields(fetched.columns);
+    const qsizetype extra = defs.size() - fetched.columns.size();
+    rows.clear();
+    rows.reserve(fetched.rows.size());
+    for (QVariantList& values : fetched.rows) {
+        Row r;
+        r.values = std::move(values);
+        for (qsizetype i = 0; i < extra; ++i) r.values.append(QVariant());
+        r.old = r.values;
+        rows.append(std::move(r));
+    }
+    rowsTouched();
+    for (int r = 0; r < rowCount(); ++r) recalculate(r);
+}
+
+void Dataset::open() {
+    if (isOpen()) return;
+    load();
+    current = rows.isEmpty() ? -1 : 0;
+    setState(State::Browse);
+    emit reset();
+    emit currentRowChanged(current);
+}
+
+void Dataset::close() {
+    if (!isOpen()) return;
+    rows.clear();
+    rowsTouched();
+    current = -1;
+    setState(State::Inactive);
+    emit reset();
+}
+
+QVariantList Dataset::keyOf(int row) const {
+    QVariantList key;
+    if (row < 0 || row >= rowCount()) return key;
+    const QString keyField = generatorKey.isEmpty() ? (defs.isEmpty() ? QString() : defs[0].name) : generatorKey;
+    key.append(value(row, keyField));
+    return key;
+}
+
+int Dataset::findKey(const QVariantList& key) const {
+    if (key.isEmpty() || defs.isEmpty()) return -1;
+    const QString keyField = generatorKey.isEmpty() ? defs[0].name : generatorKey;
+    return locate(keyField, key[0]);
+}
+
+void Dataset::reopen() {
+    if (!isOpen()) { open(); return; }
+    if (rowState != State::Browse) cancel();
+    const QVariantList key = keyOf(current);
+    const int oldIndex = current;
+    load();
+    const int found = findKey(key);
+    current = rows.isEmpty() ? -1 : (found >= 0 ? found : std::clamp(oldIndex, 0, rowCount() - 1));
+    emit reset();
+    emit currentRowChanged(current);
+}
+
+void Dataset::masterMoved() {
+    if (!masterSet) return;
+    if (masterSet->isOpen()) reopen();
+    else close();
+}
+
+void Dataset::setCurrentRow(int row) {
+    if (row == current || row < 0 || row >= rowCount()) return;
+    if (rowState == State::Edit || rowState == State::Insert) post();
+    current = row;
+    emit currentRowChanged(current);
+}
+
+QVariant Dataset::value(int row, int column) const {
+    if (row < 0 || row >= rowCount() || column < 0) return {};
+    return rows[row].values.value(column);
+}
+
+QVariant Dataset::value(int row, const QString& name) const { return value(row, fieldIndex(name)); }
+QVariant Dataset::value(const QString& name) const { return value(current, name); }
+
+QVariant Dataset::oldValue(int row, const QString& name) const {
+    if (row < 0 || row >= rowCount()) return {};
+    return rows[row].old.value(fieldIndex(name));
+}
+
+bool Dataset::isNull(int row, const QString& name) const { return value(row, name).isNull(); }
+
+int Dataset::locate(const QString& name, const QVariant& v) const {
+    const int column = fieldIndex(name);
+    if (column < 0 || v.isNull()) return -1;
+    auto it = locateIndex.find(column);
+    if (it == locateIndex.end()) {
+        QHash<QString, int> index;
+        for (int r = rowCount() - 1; r >= 0; --r) index.insert(keyText(rows[r].values.value(column)), r);
+        it = locateIndex.insert(column, index);
+    }
+    return it->value(keyText(v), -1);
+}
+
+QByteArray Dataset::blob(int row, const QString& name) {
+    const int column = fieldIndex(name);
+    if (row < 0 || row >= rowCount() || column < 0) return {};
+    const QVariant& cell = rows[row].values[column];
+    // The row keeps the blob's id, so an unchanged photo is written back as it is stored.
+    if (cell.userType() == qMetaTypeId<BlobId>()) return db.readBlob(cell.value<BlobId>());
+    return cell.toByteArray();
+}
+
+QVariant Dataset::normalized(const FieldDef& def, const QVariant& v) const {
+    if (!v.isValid() || v.isNull()) return {};
+    if ((def.kind == FieldKind::Text || def.kind == FieldKind::Memo) && emptyAsNull && v.toString().isEmpty())
+        return {};
+    QVariant result = v;
+    bool ok = true;
+    switch (def.kind) {
+    case FieldKind::Integer: result = v.toLongLong(&ok); break;
+    case FieldKind::Number: result = v.toDouble(&ok); break;
+    case FieldKind::Boolean: result = v.toBool(); break;
+    case FieldKind::Date: result = v.toDate(); ok = result.toDate().isValid(); break;
+    case FieldKind::DateTime: result = v.toDateTime(); ok = result.toDateTime().isValid(); break;
+    case FieldKind::Text:
+    case FieldKind::Memo: result = v.toString(); break;
+    default: break;
+    }
+    if (!ok) throw Error(QStringLiteral("Значение «%1» не подходит для поля «%2».").arg(v.toString(), def.title()));
+    if (def.kind == FieldKind::Text && def.size > 0 && result.toString().size() > def.size)
+        throw Error(QStringLiteral("Поле «%1» вмещает не больше %2 символов.").arg(def.title()).arg(def.size));
+    return result;
+}
+
+void Dataset::setValue(int row, int column, const QVariant& v) {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= defs.size()) return;
+    setCurrentRow(row);
+    const FieldDef& def = defs[column];
+    if (def.isLookup()) {
+        // Choosing a name sets the key that the name stands for.
+        const Dataset* source = def.lookup.source;
+        const int at = source->locate(def.lookup.resultField, v);
+        setValue(row, fieldIndex(def.lookup.keyField), at < 0 ? QVariant() : source->value(at, def.lookup.sourceKey));
+        return;
+    }
+    const QVariant value = normalized(def, v);
+    if (rows[row].values[column] == value && rows[row].values[column].isNull() == value.isNull()) return;
+    if (rowState == State::Browse) setState(State::Edit);
+    rows[row].values[column] = value;
+    rowsTouched();
+    recalculate(row);
+    emit rowChanged(row);
+}
+
+void Dataset::setValue(const QString& name, const QVariant& v) { setValue(current, fieldIndex(name), v); }
+
+void Dataset::setCalculated(int row, const QString& name, const QVariant& v) {
+    const int column = fieldIndex(name);
+    if (row >= 0 && row < rowCount() && column >= 0) rows[row].values[column] = v;
+}
+
+QVariant Dataset::lookupValue(const FieldDef& def, const Row& row) const {
+    const Dataset* source = def.lookup.source;
+    const int at = source->locate(def.lookup.sourceKey, row.values.value(fieldIndex(def.lookup.keyField)));
+    return at < 0 ? QVariant() : source->value(at, def.lookup.resultField);
+}
+
+void Dataset::recalculate(int row) {
+    for (int i = 0; i < defs.size(); ++i)
+        if (defs[i].isLookup()) rows[row].values[i] = lookupValue(defs[i], rows[row]);
+    if (calc) calc(*this, row);
+}
+
+void Dataset::setState(State state) {
+    if (rowState == state) return;
+    rowState = state;
+    emit stateChanged(state);
+}
+
+void Dataset::applyMasterLink(Row& row) const {
+    if (!masterSet) return;
+    for (const ParamLink& link : equalityLinks(sql.select)) {
+        const int column = fieldIndex(link.column);
+        const QVariant v = paramValue(link.param, nullptr);
+        if (column >= 0 && !v.isNull()) row.values[column] = v;
+    }
+}
+
+void Dataset::newRowAt(int at) {
+    if (!isOpen()) open();
+    if (rowState != State::Browse) post();
+    Row r;
+    for (const FieldDef& def : defs) r.values.append(clientDefaultValue(def.clientDefault));
+    applyMasterLink(r);
+    r.old = QVariantList(r.values.size());
+    rows.insert(at, r);
+    rowsTouched();
+    current = at;
+    setState(State::Insert);
+    if (newRow) newRow(*this, at);
+    recalculate(at);
+    emit rowInserted(at);
+    emit currentRowChanged(at);
+}
+
+void Dataset::append() { newRowAt(rowCount()); }
+void Dataset::insert() { newRowAt(std::max(current, 0)); }
+
+void Dataset::checkRequired(const Row& row) const {
+    for (int i = 0; i < defs.size(); ++i)
+        if (defs[i].required && defs[i].isStored() && row.values.value(i).isNull() &&
+            !(defs[i].name == generatorKey && rowState == State::Insert))
+            throw Error(QStringLiteral("Поле «%1» должно быть заполнено.").arg(defs[i].title()));
+}
+
+void Dataset::execute(const QString& text, const Row& row) {
+    Statement& s = prepared(text);
+    s.setParams([&](const QString& name) { return paramValue(name, &row); });
+    // A failed write leaves nothing behind; a successful one is committed at once.
+    try {
+        s.execute();
+        db.commitRetaining();
+    } catch (...) {
+        try { db.rollbackRetaining(); } catch (const Error&) {}
+        throw;
+    }
+}
+
+void Dataset::post() {
+    if (rowState != State::Edit && rowState != State::Insert) return;
+    Row& r = rows[current];
+    if (rowState == State::Insert && !generatorName.isEmpty() && value(current, generatorKey).isNull()) {
+        rows[current].values[fieldIndex(generatorKey)] = db.nextValue(generatorName);
+        recalculate(current);
+        emit rowChanged(current);
+    }
+    checkRequired(r);
+    const QString& text = rowState == State::Insert ? sql.insert : sql.update;
+    if (text.isEmpty()) throw Error(QStringLiteral("Эти данные нельзя изменить."));
+    execute(text, r);
+    r.old = r.values;
+    const int row = current;
+    setState(State::Browse);
+    if (!sql.refresh.isEmpty()) refreshRow();
+    rowsTouched();
+    emit rowChanged(row);
+    emit posted(row);
+    afterWrite();
+}
+
+void Dataset::cancel() {
+    if (rowState == State::Insert) {
+        const int row = current;
+        rows.removeAt(row);
+        rowsTouched();
+        current = std::min(row, rowCount() - 1);
+        setState(State::Browse);
+        emit rowRemoved(row);
+        emit currentRowChanged(current);
+    } else if (rowState == State::Edit) {
+        rows[current].values = rows[current].old;
+        rowsTouched();
+        recalculate(current);
+        setState(State::Browse);
+        emit rowChanged(current);
+    }
+}
+
+void Dataset::remove() {
+    if (rowState == State::Insert) { cancel(); return; }
+    if (current < 0) return;
+    if (rowState == State::Edit) cancel();
+    if (sql.remove.isEmpty()) throw Error(QStringLiteral("Эти данные нельзя удалить."));
+    execute(sql.remove, rows[current]);
+    const int row = current;
+    rows.removeAt(row);
+    rowsTouched();
+    current = std::min(row, rowCount() - 1);
+    emit rowRemoved(row);
+    emit currentRowChanged(current);
+    emit removed();
+    afterWrite();
+}
+
+void Dataset::refreshRow() {
+    if (current < 0 || sql.refresh.isEmpty() || rowState != State::Browse) return;
+    const Fetched fresh = fetch(sql.refresh, &rows[current]);
+    const int row = current;
+    if (fresh.rows.isEmpty()) {   // somebody else deleted it
+        rows.removeAt(row);
+        rowsTouched();
+        current = std::min(row, rowCount() - 1);
+        emit rowRemoved(row);
+        emit currentRowChanged(current);
+        return;
+    }
+    Row& r = rows[row];
+    for (qsizetype i = 0; i < fresh.columns.size(); ++i) {
+        const int column = fieldIndex(fresh.columns[i].name);
+        if (column >= 0 && defs[column].fromQuery) r.values[column] = fresh.rows[0].value(i);
+    }
+    r.old = r.values;
+    rowsTouched();
+    recalculate(row);
+    emit rowChanged(row);
+}
+
+void Dataset::afterWrite() {
+    if (refreshMaster && masterSet && masterSet->state() == State::Browse) masterSet->refreshRow();
+}
+
+} // namespace tav

@@ -1,0 +1,170 @@
+#pragma once
+// A dataset: the rows of a SELECT held in memory, with the statements that
+// write them back, named conditions, a master list and the record states of
+// an editable grid. Every post and delete is committed at once.
+#include "fieldDef.h"
+#include "statement.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace tav {
+
+class Database;
+
+
+class Dataset final : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    struct Statements {
+        QString select;    // named parameters come from the master or setParam
+        QString insert;    // parameters: COL, NEW_COL, OLD_COL, MAS_COL
+        QString update;
+        QString remove;
+        QString refresh;   // reads one row again, by OLD_ key parameters
+    };
+
+    Dataset(Database& db, const QString& name, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    Database& database() const { return db; }
+
+    void setStatements(const Statements& statements);
+    const Statements& statements() const { return sql; }
+
+    // Named conditions: the enabled ones are joined with AND into the select's WHERE part.
+    void addCondition(const QString& name, const QString& text, bool enabled = false);
+    void setConditionEnabled(const QString& name, bool enabled);   // re-reads an open dataset
+    bool isConditionEnabled(const QString& name) const;
+    QStringList conditionNames() const;
+
+    // A value for a parameter of the select (or of a condition) by name.
+    void setParam(const QString& name, const QVariant& value);
+
+    void setMaster(Dataset* master);
+    Dataset* master() const { return masterSet; }
+    // After a post or delete here, re-read the master's current row (so its
+    // computed columns follow). On by default for a detail list.
+    void setRefreshMasterOnPost(bool on) { refreshMaster = on; }
+
+    // A new row's key comes from the generator just before its first post.
+    void setGenerator(const QString& generator, const QString& keyField);
+    // Empty texts are stored as NULL (on by default).
+    void setEmptyStringsAsNull(bool on) { emptyAsNull = on; }
+
+    // Field definitions. Define before open to set labels and behaviour; the
+    // query's columns come first, calculated and lookup fields after them.
+    FieldDef& field(const QString& name);               // created when missing
+    const QList<FieldDef>& fields() const { return defs; }
+    int fieldIndex(const QString& name) const;         // -1 when there is none
+    FieldDef& addCalculated(const QString& name, FieldKind kind, const QString& label = {});
+    FieldDef& addLookup(const QString& name, const QString& keyField, Dataset* source, const QString& sourceKey,
+                        const QString& resultField, const QString& label = {});
+
+    using RowHandler = std::function<void(Dataset&, int row)>;
+    void setCalcHandler(RowHandler handler) { calc = std::move(handler); }
+    void setNewRowHandler(RowHandler handler) { newRow = std::move(handler); }
+
+    void open();
+    void close();
+    void reopen();                       // keeps the current row where it can
+    bool isOpen() const { return rowState != State::Inactive; }
+    State state() const { return rowState; }
+
+    int rowCount() const { return int(rows.size()); }
+    int currentRow() const { return current; }
+    void setCurrentRow(int row);         // posts a pending edit first
+
+    QVariant value(int row, int column) const;
+    QVariant value(int row, const QString& name) const;
+    QVariant value(const QString& name) const;   // of the current row
+    QVariant oldValue(int row, const QString& name) const;
+    bool isNull(int row, const QString& name) const;
+    // The first row whose field holds the value, or -1.
+    int locate(const QString& name, const QVariant& value) const;
+    // The bytes of a binary blob, read from the database when asked for.
+    QByteArray blob(int row, const QString& name);
+
+    // Edits the row (making it current). Throws Error for a value that does not fit.
+    void setValue(int row, int column, const QVariant& value);
+    void setValue(const QString& name, const QVariant& value);   // the current row
+    // For calculation handlers: sets a calculated field without editing the row.
+    void setCalculated(int row, const QString& name, const QVariant& value);
+
+    void append();                       // a new row at the end, made current
+    void insert();                       // a new row before the current one
+    void post();                         // throws; the row stays as edited
+    void cancel();
+    void remove();                       // deletes the current row; throws
+    void refreshRow();                   // re-reads the current row
+
+signals:
+    void reset();                        // opened, closed or re-read
+    void rowChanged(int row);
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void currentRowChanged(int row);
+    void stateChanged(tav::Dataset::State state);
+    void posted(int row);
+    void removed();
+
+private:
+    struct Row {
+        QVariantList values;
+        QVariantList old;
+    };
+
+    QString effectiveSelect() const;
+    struct Fetched {
+        QList<ColumnInfo> columns;
+        QList<QVariantList> rows;
+    };
+    Fetched fetch(const QString& select, const Row* context);
+    void load();   // (re)reads every row of the select
+    void defineQueryFields(const QList<ColumnInfo>& columns);
+    QVariant paramValue(const QString& name, const Row* row) const;
+    Statement& prepared(const QString& sql);
+    void execute(const QString& sql, const Row& row);
+    void recalculate(int row);
+    void afterWrite();
+    void setState(State state);
+    void newRowAt(int at);
+    void applyMasterLink(Row& row) const;
+    void masterMoved();
+    QVariant lookupValue(const FieldDef& def, const Row& row) const;
+    void rowsTouched() { locateIndex.clear(); }
+    QVariant normalized(const FieldDef& def, const QVariant& value) const;
+    void checkRequired(const Row& row) const;
+    QVariantList keyOf(int row) const;
+    int findKey(const QVariantList& key) const;
+
+    Database& db;
+    Statements sql;
+    struct Condition { QString name; QString text; bool enabled; };
+    QList<Condition> conditions;
+    QVariantMap params;
+    Dataset* masterSet = nullptr;
+    bool refreshMaster = true;
+    QString generatorName;
+    QString generatorKey;
+    bool emptyAsNull = true;
+    QList<FieldDef> defs;
+    QHash<QString, int> indexByName;
+    RowHandler calc;
+    RowHandler newRow;
+    QList<Row> rows;
+    int current = -1;
+    State rowState = State::Inactive;
+    std::map<QString, std::unique_ptr<Statement>> statementCache;
+    mutable QHash<int, QHash<QString, int>> locateIndex;   // field -> value text -> first row
+};
+
+} // namespace tav
