@@ -117,10 +117,7 @@ FieldDef& Dataset::addLookup(const QString& name, const QString& keyField, Datas
     FieldDef& def = field(name);
     def.lookup = {source, keyField.toUpper(), sourceKey.toUpper(), resultField.toUpper()};
     if (!label.isEmpty()) def.label = label;
-    connect(source, &Dataset::reset, this, [this] {
-        for (int r = 0; r < rowCount(); ++r) recalculate(r);
-        emit reset();
-    }, Qt::UniqueConnection);
+    connect(source, &Dataset::reset, this, &Dataset::recalculateAll, Qt::UniqueConnection);
     return def;
 }
 
@@ -207,6 +204,7 @@ void Dataset::load() {
 
 void Dataset::open() {
     if (isOpen()) return;
+    emit aboutToReset();
     load();
     current = rows.isEmpty() ? -1 : 0;
     setState(State::Browse);
@@ -216,6 +214,7 @@ void Dataset::open() {
 
 void Dataset::close() {
     if (!isOpen()) return;
+    emit aboutToReset();
     rows.clear();
     rowsTouched();
     current = -1;
@@ -242,6 +241,7 @@ void Dataset::reopen() {
     if (rowState != State::Browse) cancel();
     const QVariantList key = keyOf(current);
     const int oldIndex = current;
+    emit aboutToReset();
     load();
     const int found = findKey(key);
     current = rows.isEmpty() ? -1 : (found >= 0 ? found : std::clamp(oldIndex, 0, rowCount() - 1));
@@ -359,6 +359,13 @@ void Dataset::recalculate(int row) {
     if (calc) calc(*this, row);
 }
 
+void Dataset::recalculateAll() {
+    if (!isOpen()) return;
+    emit aboutToReset();
+    for (int r = 0; r < rowCount(); ++r) recalculate(r);
+    emit reset();
+}
+
 void Dataset::setState(State state) {
     if (rowState == state) return;
     rowState = state;
@@ -381,6 +388,7 @@ void Dataset::newRowAt(int at) {
     for (const FieldDef& def : defs) r.values.append(clientDefaultValue(def.clientDefault));
     applyMasterLink(r);
     r.old = QVariantList(r.values.size());
+    emit rowAboutToBeInserted(at);
     rows.insert(at, r);
     rowsTouched();
     current = at;
@@ -439,6 +447,7 @@ void Dataset::post() {
 void Dataset::cancel() {
     if (rowState == State::Insert) {
         const int row = current;
+        emit rowAboutToBeRemoved(row);
         rows.removeAt(row);
         rowsTouched();
         current = std::min(row, rowCount() - 1);
@@ -461,6 +470,7 @@ void Dataset::remove() {
     if (sql.remove.isEmpty()) throw Error(QStringLiteral("Эти данные нельзя удалить."));
     execute(sql.remove, rows[current]);
     const int row = current;
+    emit rowAboutToBeRemoved(row);
     rows.removeAt(row);
     rowsTouched();
     current = std::min(row, rowCount() - 1);
@@ -475,6 +485,7 @@ void Dataset::refreshRow() {
     const Fetched fresh = fetch(sql.refresh, &rows[current]);
     const int row = current;
     if (fresh.rows.isEmpty()) {   // somebody else deleted it
+        emit rowAboutToBeRemoved(row);
         rows.removeAt(row);
         rowsTouched();
         current = std::min(row, rowCount() - 1);

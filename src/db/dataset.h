@@ -107,7 +107,10 @@ public:
     void refreshRow();                   // re-reads the current row
 
 signals:
+    void aboutToReset();
     void reset();                        // opened, closed or re-read
+    void rowAboutToBeInserted(int row);
+    void rowAboutToBeRemoved(int row);
     void rowChanged(int row);
     void rowInserted(int row);
     void rowRemoved(int row);
@@ -134,6 +137,7 @@ private:
     Statement& prepared(const QString& sql);
     void execute(const QString& sql, const Row& row);
     void recalculate(int row);
+    void recalculateAll();
     void afterWrite();
     void setState(State state);
     void newRowAt(int at);

@@ -1,0 +1,20 @@
+#include "steps.h"
+
+namespace tav::demo {
+
+Cooperative generate(const Scale& scale, quint64 seed)
+{
+    Random random(seed);
+    Cooperative co;
+    // A fixed period, whatever the day the tool runs.
+    co.end = QDate(2026, 11, 30);
+    co.start = co.end.addYears(-scale.years).addDays(1);
+    addPersons(co, random, scale.persons);
+    addProperty(co, random, scale);
+    addCars(co, random, scale.cars);
+    addPayments(co, random);
+    co.queries = analyticsQueries();
+    return co;
+}
+
+} // namespace tav::demo

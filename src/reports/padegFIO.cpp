@@ -1,0 +1,114 @@
+#include "padegFIO.h"
+
+#include "win1251.h"
+
+#include <QFile>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+namespace tav {
+namespace {
+
+using PadegFunction = std::int32_t (*)(const char *text, std::int32_t padeg, char *result,
+                                       std::int32_t *length);
+
+constexpr char kLibraryFile[] = "libpadeg.so";
+// Room the result gets beyond the input's own length.
+constexpr int kResultReserve = 10;
+
+QString executableFolder()
+{
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? QString() : QString::fromStdString(executable.parent_path().string());
+}
+
+// The program's library: libpadeg.so from the executable's folder, else from the system's
+// library search path.
+PadegLibrary &programLibrary()
+{
+    static PadegLibrary library(
+        {executableFolder() + QLatin1Char('/') + QLatin1String(kLibraryFile),
+         QLatin1String(kLibraryFile)});
+    return library;
+}
+
+}  // namespace
+
+PadegLibrary::PadegLibrary(QStringList files) : files_(std::move(files)) {}
+
+PadegLibrary::~PadegLibrary()
+{
+    if (handle_)
+        dlclose(handle_);
+}
+
+void *PadegLibrary::handle()
+{
+    for (auto file = files_.cbegin(); !handle_ && file != files_.cend(); ++file)
+        handle_ = dlopen(QFile::encodeName(*file).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_)
+        throw SilentAbort();
+    return handle_;
+}
+
+QString PadegLibrary::decline(const char *exportName, const QString &text, int padeg)
+{
+    void *library = handle();
+    const auto function = reinterpret_cast<PadegFunction>(dlsym(library, exportName));
+    if (!function)
+        throw PadegError(QStringLiteral("Функция '%1' в библиотеке PADEG.DLL не найдена")
+                             .arg(QLatin1String(exportName)));
+    const QByteArray input = toWin1251(text);
+    std::int32_t length = input.size() + kResultReserve;
+    std::vector<char> buffer(length);
+    const std::int32_t code = function(input.constData(), padeg, buffer.data(), &length);
+    CheckPadegResult(code);
+    const auto used = std::clamp<std::int32_t>(length, 0, buffer.size());
+    return fromWin1251(QByteArray(buffer.data(), used));
+}
+
+void *LoadPadegLibrary()
+{
+    return programLibrary().handle();
+}
+
+QString DeclineFIO(const QString &fio, int padeg)
+{
+    return programLibrary().decline("GetFIOPadegFSAS", fio, padeg);
+}
+
+QString DeclineAppointment(const QString &post, int padeg)
+{
+    return programLibrary().decline("GetAppointmentPadeg", post, padeg);
+}
+
+QString DeclineOffice(const QString &office, int padeg)
+{
+    return programLibrary().decline("GetOfficePadeg", office, padeg);
+}
+
+void CheckPadegResult(int code)
+{
+    switch (code) {
+    case 0:
+        return;
+    case -1:
+        throw PadegError(QStringLiteral("Недопустимое значение падежа"));
+    case -2:
+        throw PadegError(QStringLiteral("Недопустимое значение рода"));
+    case -3:
+        throw PadegError(QStringLiteral(
+            "Размер буфера недостаточен для размещения результата преобразования ФИО"));
+    default:
+        throw PadegError(QStringLiteral("Неизвестный код ошибки: %1").arg(code));
+    }
+}
+
+}  // namespace tav
