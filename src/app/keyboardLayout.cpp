@@ -1,0 +1,10 @@
+#include "keyboardLayout.h"
+
+namespace tav {
+
+bool ActivateKeyboardLayout(const QString &)
+{
+    return false;
+}
+
+} // namespace tav

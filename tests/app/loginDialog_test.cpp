@@ -1,0 +1,62 @@
+#include "loginDialog.h"
+#include "qtPrinting.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace tav {
+namespace {
+
+QLineEdit *field(const QWidget &dialog, const char *name)
+{
+    return dialog.findChild<QLineEdit *>(QString::fromLatin1(name));
+}
+
+TEST(LoginDialog, StartsWithTheDatabaseAndUserAndAHiddenEmptyPassword)
+{
+    LoginDialog dialog(QStringLiteral("/srv/tav.fdb"), kDefaultUser);
+    EXPECT_EQ(field(dialog, "database")->text(), QStringLiteral("/srv/tav.fdb"));
+    EXPECT_EQ(field(dialog, "user")->text(), QStringLiteral("SYSDBA"));
+    EXPECT_EQ(field(dialog, "password")->text(), QString());
+    EXPECT_EQ(field(dialog, "password")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(field(dialog, "role")->text(), QString());
+}
+
+// Answers the login dialog once it is shown: types into it, then presses a button.
+void answerLogin(QDialogButtonBox::StandardButton button)
+{
+    QTimer::singleShot(0, [button] {
+        auto *dialog = qobject_cast<LoginDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        field(*dialog, "database")->setText(QStringLiteral("server:/db/тав.fdb"));
+        field(*dialog, "user")->setText(QStringLiteral("CASHIER"));
+        field(*dialog, "password")->setText(QStringLiteral("s3cret"));
+        field(*dialog, "role")->setText(QStringLiteral("KASSA"));
+        dialog->findChild<QDialogButtonBox *>()->button(button)->click();
+    });
+}
+
+TEST(LoginDialog, OkGivesTheTypedValues)
+{
+    answerLogin(QDialogButtonBox::Ok);
+    const auto login = askLogin(QStringLiteral("/srv/tav.fdb"));
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->database, QStringLiteral("server:/db/тав.fdb"));
+    EXPECT_EQ(login->user, QStringLiteral("CASHIER"));
+    EXPECT_EQ(login->password, QStringLiteral("s3cret"));
+    EXPECT_EQ(login->role, QStringLiteral("KASSA"));
+}
+
+TEST(LoginDialog, CancelGivesNothing)
+{
+    answerLogin(QDialogButtonBox::Cancel);
+    EXPECT_FALSE(askLogin(QStringLiteral("/srv/tav.fdb")));
+}
+
+} // namespace
+} // namespace tav
