@@ -61,7 +61,7 @@ struct Fixture : ::testing::Test {
         members.field("F").required = true;
         pays.setStatements(payStatements());
         pays.setMaster(&members);
-        kinds.setStatements({"select id, name from kind"});
+        kinds.setStatements({.select = "select id, name from kind"});
         pays.addLookup("PAYNAME", "KIND", &kinds, "ID", "NAME", "Платеж");
         kinds.open();
     }

@@ -1,0 +1,30 @@
+#include "application.h"
+
+#include "error.h"
+
+#include <QMessageBox>
+
+namespace tav {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("Вельтов ТАВ"));
+    setApplicationDisplayName(QStringLiteral("Вельтов ТАВ"));
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& failure) {
+        showException(failure);
+    }
+    return false;
+}
+
+void Application::showException(const std::exception& failure) {
+    if (dynamic_cast<const SilentAbort*>(&failure)) return;
+    const auto* known = dynamic_cast<const Error*>(&failure);
+    const QString text = known ? known->text : QString::fromLocal8Bit(failure.what());
+    QMessageBox::critical(activeWindow(), QString(), text, QMessageBox::Ok);
+}
+
+} // namespace tav

@@ -1,0 +1,32 @@
+#pragma once
+// Opening the program's one database connection at start-up.
+#include "database.h"
+#include "loginDialog.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace tav {
+
+// The database beside the executable: its path with the extension replaced by
+// ".fdb" (or ".fdb" appended when it has none), when that file exists; else
+// the stored default.
+QString resolveDatabaseFile(const QString& executablePath, const QString& storedDefault);
+
+// What the connect routine asks of the user interface; the program entry
+// gives the real dialogs, tests give their own.
+struct ConnectUi {
+    std::function<std::optional<LoginCredentials>(const QString& database, const QString& user)> askLogin;
+    std::function<void(const QString& message)> showError;
+};
+ConnectUi desktopConnectUi();
+
+// Opens the connection: first silently with the stored user and no password,
+// then through the login dialog. A refusal with a server text shows that text
+// and "Программа будет закрыта." in one error box; a cancelled login ends
+// silently. Returns whether the connection is open; when it is not, the
+// program is to end without a main window. Other failures propagate.
+bool ConnectDatabase(Database& db, const ConnectParams& params, const ConnectUi& ui);
+
+} // namespace tav

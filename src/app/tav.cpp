@@ -1,0 +1,32 @@
+// The program's entry: settings, splash, data module and connection, then the
+// main window and the message loop. A failed connection ends the program
+// before any main window exists.
+#include "MainUnit.h"
+#include "SplashUnit.h"
+#include "application.h"
+#include "data.h"
+#include "programSettings.h"
+
+#include <memory>
+
+int main(int argc, char** argv) {
+    tav::initialiseProcessSettings(QString::fromLocal8Bit(argv[0]));
+    tav::Application app(argc, argv);
+
+    auto splash = std::make_unique<tav::TSplashForm>();
+    splash->showAndPaint();
+
+    tav::Tdm data;
+    std::unique_ptr<tav::TfrmMain> main;
+    try {
+        if (data.DataModuleCreate(QCoreApplication::applicationFilePath())) main = std::make_unique<tav::TfrmMain>();
+    } catch (const std::exception& failure) {
+        splash.reset();
+        tav::Application::showException(failure);
+        return 1;
+    }
+    splash.reset();
+    if (!main) return 1;
+    main->showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,102 @@
+#include "connectDatabase.h"
+#include "qtPrinting.h"
+#include "testDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tav;
+using test::ServerAddress;
+using test::TestDatabase;
+
+namespace {
+
+// Records what the connect routine asked of the user.
+struct FakeUi {
+    std::optional<LoginCredentials> answer;
+    QStringList asked;
+    QStringList errors;
+
+    ConnectUi ui() {
+        return {[this](const QString& database, const QString& user) {
+                    asked.append(database + u'|' + user);
+                    return answer;
+                },
+                [this](const QString& message) { errors.append(message); }};
+    }
+};
+
+} // namespace
+
+TEST(ResolveDatabaseFile, TakesTheFileNamedLikeTheProgramBesideIt) {
+    QTemporaryDir dir;
+    auto touch = [&](const QString& name) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    touch("tav.fdb");
+    touch("other.fdb");
+    struct Case { QString exe; QString expected; };
+    const Case cases[] = {
+        {dir.filePath("tav"), dir.filePath("tav.fdb")},
+        {dir.filePath("tav.exe"), dir.filePath("tav.fdb")},
+        {dir.filePath("tav2"), "/stored/default.fdb"},   // another name's file is ignored
+        {dir.filePath("other.bin"), dir.filePath("other.fdb")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(resolveDatabaseFile(c.exe, "/stored/default.fdb"), c.expected) << c.exe.toStdString();
+}
+
+TEST(ConnectDatabase, EmbeddedDatabaseOpensWithoutAnyDialog) {
+    TestDatabase t;
+    Database db;
+    FakeUi fake;
+    EXPECT_TRUE(ConnectDatabase(db, {.database = t.params().database}, fake.ui()));
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_TRUE(fake.asked.isEmpty());
+    EXPECT_TRUE(fake.errors.isEmpty());
+    EXPECT_NO_THROW(db.select("select 1 from rdb$database"));   // the default transaction runs
+}
+
+struct ServerConnectDatabase : ::testing::Test {
+    ServerAddress server = ServerAddress::fromEnvironment();
+    std::unique_ptr<TestDatabase> t;
+    void SetUp() override {
+        if (!server.isSet()) GTEST_SKIP() << "no test server: run through scripts/test";
+        t = std::make_unique<TestDatabase>(server, QStringList{});
+    }
+    ConnectParams stored() const { return {.database = t->params().database}; }   // no password
+};
+
+TEST_F(ServerConnectDatabase, AsksForTheLoginAndConnects) {
+    Database db;
+    FakeUi fake;
+    fake.answer = LoginCredentials{t->params().database, "SYSDBA", server.password, ""};
+    EXPECT_TRUE(ConnectDatabase(db, stored(), fake.ui()));
+    EXPECT_EQ(fake.asked, QStringList{t->params().database + "|SYSDBA"});
+    EXPECT_TRUE(fake.errors.isEmpty());
+    EXPECT_TRUE(db.isAdministrator());
+}
+
+TEST_F(ServerConnectDatabase, WrongPasswordShowsOneErrorEndingWithTheClosingLine) {
+    Database db;
+    FakeUi fake;
+    fake.answer = LoginCredentials{t->params().database, "SYSDBA", "wrong-" + server.password, ""};
+    EXPECT_FALSE(ConnectDatabase(db, stored(), fake.ui()));
+    ASSERT_EQ(fake.errors.size(), 1);
+    const QStringList lines = fake.errors[0].split(QChar(10));
+    EXPECT_EQ(lines.last(), "Программа будет закрыта.");
+    EXPECT_GT(lines.size(), 1);
+    EXPECT_FALSE(lines.first().isEmpty());
+    EXPECT_FALSE(db.isOpen());
+}
+
+TEST_F(ServerConnectDatabase, CancelledLoginEndsSilently) {
+    Database db;
+    FakeUi fake;   // no answer: the dialog was cancelled
+    EXPECT_FALSE(ConnectDatabase(db, stored(), fake.ui()));
+    EXPECT_EQ(fake.asked.size(), 1);
+    EXPECT_TRUE(fake.errors.isEmpty());
+}
