@@ -1,0 +1,42 @@
+#pragma once
+// The common base of every register window: a child window of the main frame
+// showing database tables in data grids, with the shared record commands, the
+// per-user grid settings and the rule that ties the window to the main
+// window's command that opened it.
+#include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QMenu;
+
+namespace tav {
+
+class Database;
+
+class TkfChildForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TkfChildForm(Database& db, QWidget* parent = nullptr);
+    ~TkfChildForm() override;
+
+    Database& database() const { return db; }
+
+    // The main window's command that opened this window: the window takes its
+    // caption, and closing the window unchecks it and records "0" for it.
+    void linkCommand(QAction* command);
+    QAction* linkedCommand() const { return command; }
+
+    // The menus that the main window shows in its menu bar while this window
+    // is active; a menu's "groupIndex" property (2 or 3) places it between
+    // "Правка" and "Общие отчеты".
+    QList<QMenu*> mergedMenus() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Database& db;
+    QPointer<QAction> command;
+};
+
+} // namespace tav
