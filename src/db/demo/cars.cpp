@@ -41,7 +41,9 @@ Car makeCar(Random& random, const QString& number, int owner, int ticket, int th
         car.card = QStringLiteral("%1").arg(random.between(1, 999999), 6, 10, QChar('0'));
     if (random.percent(50))
         car.ticket = ticket;
-    if (random.percent(6))
+    if (!car.actual)
+        car.comment = QStringLiteral("Продан, снят с учета");
+    else if (random.percent(6))
         car.comment = QString::fromUtf8(random.pick(Names::carNotes));
     return car;
 }

@@ -9,16 +9,16 @@
 
 namespace tav::demo {
 
-// How big the cooperative is and how many years of payments it has.
+// How big the cooperative is and how many months of payments it has.
 struct Scale {
     int persons;
     int garages;
     int basements;
     int cars;
-    int years;
+    int months;
 
-    static Scale demo() { return {300, 400, 60, 250, 3}; }
-    static Scale bench() { return {10000, 13333, 2000, 8333, 1}; }
+    static Scale demo() { return {300, 400, 60, 250, 36}; }
+    static Scale bench() { return {10000, 13333, 2000, 8333, 16}; } // some 200,000 payments
 };
 
 enum PayKind { Dues = 1, Electricity = 2, TargetFee = 3 };

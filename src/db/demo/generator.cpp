@@ -8,7 +8,7 @@ Cooperative generate(const Scale& scale, quint64 seed)
     Cooperative co;
     // A fixed period, whatever the day the tool runs.
     co.end = QDate(2026, 11, 30);
-    co.start = co.end.addYears(-scale.years).addDays(1);
+    co.start = QDate(co.end.year(), co.end.month(), 1).addMonths(1 - scale.months);
     addPersons(co, random, scale.persons);
     addProperty(co, random, scale);
     addCars(co, random, scale.cars);

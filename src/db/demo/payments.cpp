@@ -2,8 +2,6 @@
 // target fee, and electricity paid by meter readings.
 #include "steps.h"
 
-#include <QTimeZone>
-
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -16,7 +14,7 @@ class Stamps {
 public:
     QDateTime on(Random& random, int member, const QDate& day)
     {
-        QDateTime stamp(day, QTime(9, 0).addSecs(60 * random.below(11 * 60)), QTimeZone::UTC);
+        QDateTime stamp(day, QTime(9, 0).addSecs(60 * random.below(11 * 60)), Qt::UTC);
         while (!used_.insert({member, stamp.toSecsSinceEpoch()}).second)
             stamp = stamp.addSecs(60);
         return stamp;

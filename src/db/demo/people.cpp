@@ -11,10 +11,10 @@ namespace {
 QString femaleSurname(const QString& male)
 {
     if (male.endsWith(u"ий") || male.endsWith(u"ой"))
-        return male.chopped(2) + u"ая";
-    for (const char16_t* ending : {u"ов", u"ев", u"ин", u"ын"})
+        return male.chopped(2) + QStringLiteral("ая");
+    for (QStringView ending : {u"ов", u"ев", u"ин", u"ын"})
         if (male.endsWith(ending))
-            return male + u"а";
+            return male + QStringLiteral("а");
     return male;
 }
 
@@ -67,7 +67,7 @@ QDate passportIssued(Random& random, const QDate& birth, const QDate& today)
     return {};
 }
 
-Person makePerson(Random& random, int id, const QDate& today)
+Person makePerson(Random& random, int id, const QDate& start, const QDate& today)
 {
     Person p;
     p.id = id;
@@ -79,10 +79,11 @@ Person makePerson(Random& random, int id, const QDate& today)
     p.o = QString::fromUtf8(p.male ? father.sonPatronymic : father.daughterPatronymic);
 
     p.birth = randomDate(random, QDate(1945, 1, 1), QDate(2003, 12, 31));
-    const QDate adult = std::max(p.birth.addYears(18), QDate(1990, 1, 1));
-    p.entered = randomDate(random, adult, today);
     p.current = random.percent(90);
     p.candidate = p.current && random.percent(4);
+    // Members joined before the payments begin; workers come and go.
+    const QDate adult = std::max(p.birth.addYears(18), QDate(1990, 1, 1));
+    p.entered = randomDate(random, adult, p.candidate ? today : std::max(adult, start.addDays(-1)));
 
     p.address = address(random);
     if (random.percent(55))
@@ -121,7 +122,7 @@ Person makePerson(Random& random, int id, const QDate& today)
 void addPersons(Cooperative& co, Random& random, int count)
 {
     for (int id = 1; id <= count; ++id)
-        co.persons.push_back(makePerson(random, id, co.end));
+        co.persons.push_back(makePerson(random, id, co.start, co.end));
 }
 
 } // namespace tav::demo
