@@ -1,5 +1,13 @@
 #include "testDatabase.h"
 
+#include "error.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
 #include <QUuid>
 
 namespace tav::test {
@@ -19,6 +27,47 @@ TestDatabase::TestDatabase(const ServerAddress& server, const QStringList& ddl) 
                              QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".fdb");
     connectParams.password = server.password;
     build(ddl);
+}
+
+namespace {
+
+// Creates a database with the tool built beside the test programs.
+void runDatabaseTool(const QString& binDir, const QStringList& args) {
+    QProcess tool;
+    tool.start(QDir(binDir).filePath(QStringLiteral("tav-mkdb")), args);
+    if (!tool.waitForFinished(300000) || tool.exitCode() != 0)
+        throw Error(QStringLiteral("tav-mkdb failed: ") + QString::fromLocal8Bit(tool.readAllStandardError()));
+}
+
+// Making a database from the schema takes seconds, so each content is made
+// once into a template beside the tests (again when the tool or the schema is
+// newer) and every test copies it.
+QString templateFor(TestDatabase::Content content) {
+    const QString binDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    const bool demo = content == TestDatabase::Content::Demo;
+    const QString file = QDir(binDir).filePath(demo ? QStringLiteral("test-template-demo.fdb")
+                                                    : QStringLiteral("test-template-schema.fdb"));
+    QLockFile lock(file + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    lock.lock();
+    const QFileInfo made(file);
+    const QDateTime sources = std::max(QFileInfo(QDir(binDir).filePath(QStringLiteral("tav-mkdb"))).lastModified(),
+                                       QFileInfo(QDir(binDir).filePath(QStringLiteral("schema.sql"))).lastModified());
+    if (!made.exists() || made.lastModified() < sources) {
+        QFile::remove(file);
+        runDatabaseTool(binDir, demo ? QStringList{QStringLiteral("--demo"), file} : QStringList{file});
+    }
+    return file;
+}
+
+} // namespace
+
+TestDatabase::TestDatabase(Content content) {
+    connectParams.database = dir.filePath(QStringLiteral("tav.fdb"));
+    if (!QFile::copy(templateFor(content), connectParams.database))
+        throw Error(QStringLiteral("cannot copy the template database"));
+    QFile::setPermissions(connectParams.database, QFile::ReadOwner | QFile::WriteOwner);
+    database.open(connectParams);
 }
 
 void TestDatabase::build(const QStringList& ddl) {

@@ -25,6 +25,11 @@ public:
     // The same on the test server.
     TestDatabase(const ServerAddress& server, const QStringList& ddl);
 
+    // The program's own schema (and demo data when asked), made by the
+    // database tool that is built beside the tests.
+    enum class Content { Schema, Demo };
+    explicit TestDatabase(Content content);
+
     const ConnectParams& params() const { return connectParams; }
     Database& db() { return database; }
 
