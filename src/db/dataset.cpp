@@ -55,7 +55,7 @@ void Dataset::addCondition(const QString& name, const QString& text, bool enable
 
 void Dataset::setConditionEnabled(const QString& name, bool enabled) {
     for (Condition& c : conditions)
-        if (c.name == name && c.enabled != enabled) {
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0 && c.enabled != enabled) {
             c.enabled = enabled;
             if (isOpen()) reopen();
         }
@@ -63,8 +63,13 @@ void Dataset::setConditionEnabled(const QString& name, bool enabled) {
 
 bool Dataset::isConditionEnabled(const QString& name) const {
     for (const Condition& c : conditions)
-        if (c.name == name) return c.enabled;
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0) return c.enabled;
     return false;
+}
+
+bool Dataset::hasCondition(const QString& name) const {
+    return std::any_of(conditions.begin(), conditions.end(),
+                       [&](const Condition& c) { return c.name.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 QStringList Dataset::conditionNames() const {

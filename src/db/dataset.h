@@ -37,6 +37,10 @@ public:
 
     Database& database() const { return db; }
 
+    // Datasets with a tag other than 0 are opened by their window itself, not by the window base.
+    void setTag(int value) { tagValue = value; }
+    int tag() const { return tagValue; }
+
     void setStatements(const Statements& statements);
     const Statements& statements() const { return sql; }
 
@@ -44,6 +48,7 @@ public:
     void addCondition(const QString& name, const QString& text, bool enabled = false);
     void setConditionEnabled(const QString& name, bool enabled);   // re-reads an open dataset
     bool isConditionEnabled(const QString& name) const;
+    bool hasCondition(const QString& name) const;   // names compared without regard to case
     QStringList conditionNames() const;
 
     // A value for a parameter of the select (or of a condition) by name.
@@ -151,6 +156,7 @@ private:
     int findKey(const QVariantList& key) const;
 
     Database& db;
+    int tagValue = 0;
     Statements sql;
     struct Condition { QString name; QString text; bool enabled; };
     QList<Condition> conditions;

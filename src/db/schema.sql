@@ -1,8 +1,9 @@
 /*
   TAV database schema. Run by isql right after
     CREATE DATABASE '...' DEFAULT CHARACTER SET WIN1251;
-  Texts carry the _UTF8 introducer: this file is UTF-8 whatever the
-  connection's character set, and the database stores them in WIN1251.
+  Texts carry the _UTF8 introducer and everything else is ASCII, so the file
+  reads the same whatever the connection's character set; the database
+  stores the texts in WIN1251.
 
   Constraints are named PK_, FK_, UQ_ and CHK_ + table (+ column);
   FIB$ERROR_MESSAGES at the end holds the text the program shows for each.
@@ -234,11 +235,13 @@ create table FIB$ERROR_MESSAGES (
 );
 
 /* The owner and renter lists join boxes by person; the foreign keys' indexes
-   serve them, as they serve the balances (PAY by MEMBER_ID). */
+   serve them, as they serve the balances (PAY by MEMBER_ID). This one finds
+   a person's previous meter reading without reading the whole history. */
+create descending index PAY_MEMBER_STAMP_DESC on PAY (MEMBER_ID, STAMP);
 
 set term ^ ;
 
-/* "Фамилия И.О.": surname and the initials present. */
+/* The short name: the surname and the initials present, "Surname I.O.". */
 create function FIO (F varchar(30), I varchar(30), O varchar(30))
 returns varchar(50) deterministic
 as
@@ -252,61 +255,63 @@ begin
 end^
 
 /*
-  The numbers of a person's boxes as text, "12, 15, 107", in order of their
-  absolute value. RENTED 0: the boxes the person owns, 1: those with a
-  RENTER row of the person. KIND 1: garage boxes, -1: basements; box 0 is
-  neither. A list longer than the column ends with "..." instead.
+  The box lists of a person: the numbers as text, "12, 15, 107", garage
+  boxes (ID > 0) in ascending order, basements (ID < 0) by their absolute
+  value; box 0 is in no list. A person without such boxes gets NULL.
+  BOX_LIST_ADD appends a number; a list that would not fit the column ends
+  with "..." instead and takes no more. The plans sort a person's few
+  boxes rather than walk all boxes in number order.
 */
-create procedure BOX_NUMBERS (MEMBER_ID integer, RENTED smallint, KIND smallint)
-returns (BOXLIST varchar(250))
+create function BOX_LIST_ADD (BOXLIST varchar(250), BOX_ID integer)
+returns varchar(250) deterministic
 as
-  declare BOX_ID integer;
-  declare ORDER_KEY integer;
 begin
-  for select ID, abs(ID) from BOX where OWNER_ID = :MEMBER_ID and :RENTED = 0
-      union all
-      select BOX_ID, abs(BOX_ID) from RENTER where MEMBER_ID = :MEMBER_ID and :RENTED = 1
-      order by 2
-      into :BOX_ID, :ORDER_KEY
-  do
-  begin
-    if (sign(BOX_ID) = KIND) then
-    begin
-      if (char_length(coalesce(BOXLIST, '')) + char_length(BOX_ID) + 2 > 245) then
-      begin
-        BOXLIST = BOXLIST || ', ...';
-        leave;
-      end
-      BOXLIST = iif(BOXLIST is null, '', BOXLIST || ', ') || BOX_ID;
-    end
-  end
+  if (BOXLIST is null) then
+    return BOX_ID;
+  if (BOXLIST like '%...') then
+    return BOXLIST;
+  if (char_length(BOXLIST) + char_length(BOX_ID) + 2 > 245) then
+    return BOXLIST || ', ...';
+  return BOXLIST || ', ' || BOX_ID;
 end^
 
 create procedure BOX_LIST (MEMBER_ID integer) returns (BOXLIST varchar(250))
 as
+  declare ID integer;
 begin
-  execute procedure BOX_NUMBERS(MEMBER_ID, 0, 1) returning_values :BOXLIST;
+  for select ID from BOX where OWNER_ID = :MEMBER_ID and ID > 0
+      plan sort (BOX index (FK_BOX_OWNER)) order by ID into :ID do
+    BOXLIST = BOX_LIST_ADD(BOXLIST, ID);
   suspend;
 end^
 
 create procedure UNDER_LIST (MEMBER_ID integer) returns (BOXLIST varchar(250))
 as
+  declare ID integer;
 begin
-  execute procedure BOX_NUMBERS(MEMBER_ID, 0, -1) returning_values :BOXLIST;
+  for select ID from BOX where OWNER_ID = :MEMBER_ID and ID < 0
+      plan sort (BOX index (FK_BOX_OWNER)) order by ID desc into :ID do
+    BOXLIST = BOX_LIST_ADD(BOXLIST, ID);
   suspend;
 end^
 
 create procedure RENT_LIST (MEMBER_ID integer) returns (BOXLIST varchar(250))
 as
+  declare ID integer;
 begin
-  execute procedure BOX_NUMBERS(MEMBER_ID, 1, 1) returning_values :BOXLIST;
+  for select BOX_ID from RENTER where MEMBER_ID = :MEMBER_ID and BOX_ID > 0
+      plan sort (RENTER index (FK_RENTER_MEMBER)) order by BOX_ID into :ID do
+    BOXLIST = BOX_LIST_ADD(BOXLIST, ID);
   suspend;
 end^
 
 create procedure RENTUNDER_LIST (MEMBER_ID integer) returns (BOXLIST varchar(250))
 as
+  declare ID integer;
 begin
-  execute procedure BOX_NUMBERS(MEMBER_ID, 1, -1) returning_values :BOXLIST;
+  for select BOX_ID from RENTER where MEMBER_ID = :MEMBER_ID and BOX_ID < 0
+      plan sort (RENTER index (FK_RENTER_MEMBER)) order by BOX_ID desc into :ID do
+    BOXLIST = BOX_LIST_ADD(BOXLIST, ID);
   suspend;
 end^
 
@@ -320,6 +325,8 @@ end^
 /*
   The latest meter reading of a person's box before STAMP (see PAY).
   SKIP_STAMP leaves out the stored version of a payment being moved.
+  Walking the person's payments backwards from STAMP stops at the first
+  reading instead of reading the whole history.
 */
 create procedure PAY_PREVIOUS_READING (MEMBER_ID integer, BOX_ID integer,
   STAMP timestamp, SKIP_STAMP timestamp)
@@ -327,11 +334,12 @@ returns (COUNTER integer, READING_DATE date)
 as
 begin
   select first 1 p.COUNTER, cast(p.STAMP as date) from PAY p
-    where p.MEMBER_ID = :MEMBER_ID and p.BOX_ID is not distinct from :BOX_ID
+    where p.MEMBER_ID = :MEMBER_ID and p.STAMP < :STAMP
+      and p.BOX_ID is not distinct from :BOX_ID
       and p.KIND = 2 and p.COUNTER is not null
-      and p.STAMP < :STAMP and p.STAMP is distinct from :SKIP_STAMP
-    plan (p index (PK_PAY))
-    order by p.STAMP desc
+      and p.STAMP is distinct from :SKIP_STAMP
+    plan (p order PAY_MEMBER_STAMP_DESC)
+    order by p.MEMBER_ID desc, p.STAMP desc
     into :COUNTER, :READING_DATE;
 end^
 
@@ -344,15 +352,17 @@ create procedure PAY_RELINK (MEMBER_ID integer, BOX_ID integer, STAMP timestamp)
 as
   declare NEXT_STAMP timestamp;
 begin
-  select min(STAMP) from PAY
-    where MEMBER_ID = :MEMBER_ID and BOX_ID is not distinct from :BOX_ID
-      and KIND = 2 and COUNTER is not null and STAMP > :STAMP
-    plan (PAY index (PK_PAY))
+  select first 1 STAMP from PAY
+    where MEMBER_ID = :MEMBER_ID and STAMP > :STAMP
+      and BOX_ID is not distinct from :BOX_ID
+      and KIND = 2 and COUNTER is not null
+    plan (PAY order PK_PAY)
+    order by MEMBER_ID, STAMP
     into :NEXT_STAMP;
   update PAY set OLD_COUNTER = null, OLD_DATE = null
-    where MEMBER_ID = :MEMBER_ID and BOX_ID is not distinct from :BOX_ID
-      and KIND = 2 and STAMP > :STAMP
+    where MEMBER_ID = :MEMBER_ID and STAMP > :STAMP
       and (STAMP <= :NEXT_STAMP or :NEXT_STAMP is null)
+      and BOX_ID is not distinct from :BOX_ID and KIND = 2
     plan (PAY index (PK_PAY));
 end^
 
@@ -432,7 +442,7 @@ insert into ELECTRO values ('2024-07-01', 6.17);
 insert into ELECTRO values ('2025-07-01', 7.02);
 insert into ELECTRO values ('2026-07-01', 7.55);
 
-/* The open lot: sectors А to Г with their numbered places. */
+/* The open lot: four sectors (the first Cyrillic letters) with their numbered places. */
 set term ^ ;
 execute block
 as

@@ -1,5 +1,7 @@
 #include "kfChildForm4.h"
 
+#include "database.h"
+#include "dataset.h"
 #include "programSettings.h"
 
 #include <QAction>
@@ -21,6 +23,30 @@ void TkfChildForm::linkCommand(QAction* linked) {
     setWindowTitle(command->text().remove(u'&'));
     command->setCheckable(true);
     command->setChecked(true);
+}
+
+void TkfChildForm::setUpWindow() {
+    setToolTip(QString());
+    if (command) linkCommand(command);
+    setUpDatasets();
+}
+
+// Every dataset commits each post and delete at once (the datasets do so by
+// design). Those with tag 0 are opened here; a user other than the
+// administrator sees only the rows that the condition named after the role
+// admits.
+void TkfChildForm::setUpDatasets() {
+    const QString roleCondition = db.roleName().toUpper() + u'$';
+    for (Dataset* dataset : findChildren<Dataset*>()) {
+        if (dataset->tag() != 0) continue;
+        if (db.isOpen() && !db.isAdministrator() && dataset->hasCondition(roleCondition))
+            dataset->setConditionEnabled(roleCondition, true);
+        try {
+            dataset->open();
+        } catch (const Error&) {
+            // A dataset that cannot be opened stays closed; the window still opens.
+        }
+    }
 }
 
 QList<QMenu*> TkfChildForm::mergedMenus() const {

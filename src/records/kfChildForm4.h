@@ -32,9 +32,15 @@ public:
     QList<QMenu*> mergedMenus() const;
 
 protected:
+    // The base's set-up: the derived window calls it once its own design
+    // (datasets, grids, menus) is in place, before its own creation code.
+    void setUpWindow();
+
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void setUpDatasets();
+
     Database& db;
     QPointer<QAction> command;
 };

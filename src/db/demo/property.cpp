@@ -2,6 +2,7 @@
 #include "names.h"
 #include "steps.h"
 
+#include <algorithm>
 #include <set>
 
 namespace tav::demo {

@@ -1,0 +1,86 @@
+// tav-mkdb: creates a TAV database from schema.sql (found beside this
+// program), empty or filled with a demo cooperative.
+#include "isql.h"
+#include "script.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cstdio>
+
+using namespace tav::demo;
+
+namespace {
+
+// The same demo cooperative on every run.
+const quint64 seed = 20261130;
+
+// "host:path", "host/port:path" and "inet://..." name a database on a server.
+bool onServer(const QString& database)
+{
+    static const QRegularExpression server(QStringLiteral("^([a-z]+://|[^/:]{2,}(/[0-9]+)?:)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return server.match(database).hasMatch();
+}
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "tav-mkdb: %s\n", qPrintable(message));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Creates a TAV database (character set WIN1251) from schema.sql, empty or with demo data.\n"
+        "A server's password is taken from the environment variable ISC_PASSWORD."));
+    parser.addHelpOption();
+    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Fill in a demo cooperative of 300 persons."));
+    const QCommandLineOption scale(QStringLiteral("scale"),
+                                   QStringLiteral("Fill in a cooperative for benchmarks: 10,000 persons, "
+                                                  "some 200,000 payments."));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("The database's owner (default SYSDBA)."),
+                                  QStringLiteral("name"), QStringLiteral("SYSDBA"));
+    parser.addOptions({demo, scale, user});
+    parser.addPositionalArgument(QStringLiteral("database"),
+                                 QStringLiteral("A local file for the embedded engine, or host[/port]:path."));
+    parser.process(app);
+
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 1 || (parser.isSet(demo) && parser.isSet(scale))) {
+        std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
+        return 2;
+    }
+
+    const QString schema = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("schema.sql"));
+    if (!QFileInfo::exists(schema))
+        return fail(QStringLiteral("%1 not found").arg(schema));
+
+    const bool local = !onServer(args[0]);
+    const QString database = local ? QFileInfo(args[0]).absoluteFilePath() : args[0];
+    if (local && QFileInfo::exists(database))
+        return fail(QStringLiteral("%1 already exists; it is left as it is").arg(database));
+
+    QElapsedTimer timer;
+    timer.start();
+    QString script = creationScript(database, parser.value(user), schema);
+    if (parser.isSet(demo) || parser.isSet(scale))
+        script += dataScript(generate(parser.isSet(demo) ? Scale::demo() : Scale::bench(), seed));
+    try {
+        runIsql(script);
+    } catch (const IsqlError& e) {
+        if (local)
+            QFile::remove(database); // a half-made database of our own
+        return fail(QString::fromStdString(e.what()));
+    }
+    std::printf("%s created in %.1f s\n", qPrintable(database), timer.elapsed() / 1000.0);
+    return 0;
+}
