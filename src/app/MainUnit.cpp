@@ -1,15 +1,215 @@
 #include "MainUnit.h"
 
+#include "appResources.h"
+#include "editCommands.h"
+#include "kfAbout.h"
+#include "kfChildForm4.h"
+#include "programSettings.h"
+#include "shellOpen.h"
+#include "windowMenu.h"
+
+#include <QGuiApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <algorithm>
 
 namespace tav {
+namespace {
 
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), mdi(new QMdiArea(this)) {
+struct RegisterCommandDesign {
+    const char *name;
+    const char *caption;
+    int tag;
+    const char *picture;
+};
+
+const RegisterCommandDesign registerCommandDesigns[] = {
+    {"aMembers", "Персоны", 1, "persons"},
+    {"Action8", "Автомобили", 2, "cars"},
+    {"aBox", "Боксы", 3, "boxes"},
+    {"Action9", "Аналитика", 4, "analytics"},
+};
+
+int groupIndex(const QMenu *menu)
+{
+    return menu->property("groupIndex").toInt();
+}
+
+} // namespace
+
+const QString TfrmMain::helpSection = QStringLiteral("Справка");
+const QString TfrmMain::authorSiteName = QStringLiteral("Сайт автора");
+const QString TfrmMain::authorSiteDefault = QStringLiteral("https://example.org/tav");
+
+TfrmMain::TfrmMain(QWidget *parent)
+    : QMainWindow(parent)
+    , mdi(new QMdiArea(this))
+    , ownLayouts(mainWindowStorePath(userConfigFolder()))
+{
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Вельтов ТАВ"));
+    mdi->setObjectName(QStringLiteral("workspace"));
     mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi);
+
+    createRegisterCommands();
+    createMenus();
+    statusBar();
+    // The menus of a closed child window leave the menu bar when they are destroyed.
+    connect(mdi, &QMdiArea::subWindowActivated, this, &TfrmMain::mergeChildMenus);
+
+    // Restored, the window stands at the centre of the desktop.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->availableGeometry();
+        resize(desktop.size() * 3 / 4);
+        move(desktop.center() - rect().center());
+    }
+    setWindowState(Qt::WindowMaximized);
+}
+
+TfrmMain::~TfrmMain()
+{
+    // Closing the frame's native window later on deactivates the child windows; by
+    // then there is no main window left to merge their menus into.
+    disconnect(mdi, nullptr, this, nullptr);
+}
+
+void TfrmMain::createRegisterCommands()
+{
+    QToolBar *toolBar = addToolBar(QStringLiteral("Реестры"));
+    toolBar->setObjectName(QStringLiteral("ToolBar"));
+    toolBar->setIconSize(QSize(32, 32));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar->setMovable(false);
+    for (const RegisterCommandDesign &design : registerCommandDesigns) {
+        auto *command = new QAction(appIcon(QString::fromLatin1(design.picture)), QString::fromUtf8(design.caption), this);
+        command->setObjectName(QString::fromLatin1(design.name));
+        command->setData(design.tag);
+        command->setCheckable(true);
+        connect(command, &QAction::triggered, this, [this, command] { aBaseExecute(command); });
+        toolBar->addAction(command);
+        registers[design.tag].command = command;
+    }
+}
+
+QMenu *TfrmMain::menu(const QString &title)
+{
+    return new QMenu(title, this);
+}
+
+void TfrmMain::createMenus()
+{
+    fileMenu = menu(QStringLiteral("Файл"));
+    fileMenu->addSeparator();
+    QAction *FileExit1 = fileMenu->addAction(QStringLiteral("Выход"), this, &QWidget::close);
+    FileExit1->setObjectName(QStringLiteral("FileExit1"));
+    FileExit1->setStatusTip(QStringLiteral("Закрыть программу"));
+
+    editMenu = menu(QStringLiteral("Правка"));
+    editCommands = new EditCommands(this);
+    editMenu->addActions({editCommands->cut(), editCommands->copy(), editCommands->paste()});
+
+    reportsMenu = menu(QStringLiteral("Общие отчеты"));
+    reportsEnd = reportsMenu->addSeparator();
+
+    modulesMenu = menu(QStringLiteral("Модули"));
+    modulesMenu->menuAction()->setVisible(false);
+
+    serviceMenu = menu(QStringLiteral("Сервис"));
+    N13 = serviceMenu->addAction(QStringLiteral("Редактировать отчет..."), this, &TfrmMain::N13Click);
+    N13->setEnabled(false);
+
+    windowsMenu = menu(QStringLiteral("Окна"));
+    windowMenu = new WindowMenu(mdi, windowsMenu);
+
+    helpMenu = menu(QStringLiteral("Справка"));
+    helpMenu->addAction(QStringLiteral("Содержание..."))->setStatusTip(QStringLiteral("Главная страница справочной системы"));
+    helpMenu->addAction(authorSiteName, this, &TfrmMain::openAuthorSite);
+    helpMenu->addAction(new TkfAbout(this));
+
+    mergeChildMenus();
+}
+
+QAction *TfrmMain::registerCommand(int tag) const
+{
+    const auto found = registers.find(tag);
+    return found == registers.end() ? nullptr : found->second.command;
+}
+
+void TfrmMain::registerChildFactory(int tag, ChildFactory factory)
+{
+    registers.at(tag).factory = std::move(factory);
+}
+
+TkfChildForm *TfrmMain::childWindow(int tag) const
+{
+    const auto found = registers.find(tag);
+    return found == registers.end() ? nullptr : found->second.window.data();
+}
+
+void TfrmMain::aBaseExecute(QAction *command)
+{
+    Register &target = registers.at(command->data().toInt());
+    // The checked mark tells whether the window is open: undo the toggle of the press.
+    command->toggle();
+    if (target.factory)
+        OpenChildWindow(command, target.window, target.factory, mdi);
+}
+
+void TfrmMain::insertSharedReport(QAction *item)
+{
+    reportsMenu->insertAction(reportsEnd, item);
+}
+
+void TfrmMain::setReportDesigner(std::function<void()> designer)
+{
+    reportDesigner = std::move(designer);
+    N13->setEnabled(bool(reportDesigner));
+}
+
+void TfrmMain::N13Click()
+{
+    if (reportDesigner)
+        reportDesigner();
+}
+
+void TfrmMain::openAuthorSite()
+{
+    openInShell(settingsOpen() ? settings().readText(helpSection, authorSiteName, authorSiteDefault) : authorSiteDefault);
+}
+
+LogSink TfrmMain::logger() const
+{
+    return [](const QString &message) { Log(message); };
+}
+
+// Menu order: "Файл", "Правка", the active child window's menus by their group index
+// (2, then 3), "Общие отчеты", "Модули", "Сервис", "Окна", "Справка".
+void TfrmMain::mergeChildMenus()
+{
+    QList<QMenu *> childMenus;
+    if (QMdiSubWindow *current = mdi->currentSubWindow())
+        if (auto *child = qobject_cast<TkfChildForm *>(current->widget())) {
+            if (QWidget *ownBar = child->menuWidget())
+                ownBar->hide();   // its menus are shown in the frame's menu bar
+            childMenus = child->mergedMenus();
+            std::stable_sort(childMenus.begin(), childMenus.end(),
+                             [](const QMenu *a, const QMenu *b) { return groupIndex(a) < groupIndex(b); });
+        }
+    QMenuBar *bar = menuBar();
+    bar->clear();
+    for (QMenu *own : {fileMenu, editMenu})
+        bar->addMenu(own);
+    for (QMenu *merged : childMenus)
+        bar->addMenu(merged);
+    for (QMenu *own : {reportsMenu, modulesMenu, serviceMenu, windowsMenu, helpMenu})
+        bar->addMenu(own);
 }
 
 } // namespace tav

@@ -1,19 +1,85 @@
 #pragma once
-// The main window: a maximised frame holding one child window per register.
+// The main window: a maximised frame holding one child window per register, with
+// the register commands on a toolbar and the main menu into which the active child
+// window's menus are merged. Closing it ends the program.
+#include "kfLog.h"
+#include "openChildWindow.h"
+#include "settingsStore.h"
+
 #include <QMainWindow>
+
+#include <map>
 
 class QMdiArea;
 
 namespace tav {
 
+class EditCommands;
+class WindowMenu;
+
 class TfrmMain final : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget* parent = nullptr);
-    QMdiArea* workspace() const { return mdi; }
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    QMdiArea *workspace() const { return mdi; }
+
+    // The register commands by tag: 1 "Персоны", 2 "Автомобили", 3 "Боксы", 4 "Аналитика".
+    QAction *registerCommand(int tag) const;
+    // What a register command opens; a tag without a factory opens nothing.
+    void registerChildFactory(int tag, ChildFactory factory);
+    // The open window of a register, or none.
+    TkfChildForm *childWindow(int tag) const;
+
+    // "Общие отчеты": report items go above its closing separator, in the order inserted.
+    QMenu *sharedReportsMenu() const { return reportsMenu; }
+    void insertSharedReport(QAction *item);
+    // "Модули": hidden; the plug-in manager adds its commands here.
+    QMenu *pluginMenu() const { return modulesMenu; }
+    // What "Редактировать отчет..." runs; the command stays disabled until one is given.
+    void setReportDesigner(std::function<void()> designer);
+
+    // How libraries that know nothing of the shell report to the user: the protocol window.
+    LogSink logger() const;
+
+    // Where "Сайт автора" finds the address to open, and the address when none is set.
+    static const QString helpSection;
+    static const QString authorSiteName;
+    static const QString authorSiteDefault;
 
 private:
-    QMdiArea* mdi;
+    struct Register {
+        QAction *command = nullptr;
+        ChildFactory factory;
+        QPointer<TkfChildForm> window;
+    };
+
+    void createRegisterCommands();
+    void createMenus();
+    QMenu *menu(const QString &title);
+    void aBaseExecute(QAction *command);
+    void N13Click();
+    void openAuthorSite();
+    void mergeChildMenus();
+
+    QMdiArea *mdi;
+    std::map<int, Register> registers;
+    EditCommands *editCommands = nullptr;
+    WindowMenu *windowMenu = nullptr;
+    QMenu *fileMenu = nullptr;
+    QMenu *editMenu = nullptr;
+    QMenu *reportsMenu = nullptr;
+    QAction *reportsEnd = nullptr;    // the separator under the shared reports
+    QMenu *modulesMenu = nullptr;
+    QMenu *serviceMenu = nullptr;
+    QAction *N13 = nullptr;           // "Редактировать отчет..."
+    std::function<void()> reportDesigner;
+    QMenu *windowsMenu = nullptr;
+    QMenu *helpMenu = nullptr;
+    // The store for the column layouts of grids placed on the main window itself;
+    // the window carries none, so it stays empty.
+    SettingsStore ownLayouts;
 };
 
 } // namespace tav

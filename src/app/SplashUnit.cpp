@@ -1,19 +1,12 @@
 #include "SplashUnit.h"
 
+#include "appResources.h"
 #include "opaqueRegion.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-
-// The picture lives in the resources of a static library; nothing else would pull
-// them into the program, so they are registered here. Q_INIT_RESOURCE cannot be used
-// inside a namespace.
-static void registerAppResources()
-{
-    Q_INIT_RESOURCE(app);
-}
 
 namespace tav {
 
@@ -42,7 +35,7 @@ void TSplashForm::paintEvent(QPaintEvent *)
 
 QImage splashPicture()
 {
-    registerAppResources();
+    loadAppResources();
     return QImage(QStringLiteral(":/about.png"));
 }
 

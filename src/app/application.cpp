@@ -1,6 +1,8 @@
 #include "application.h"
 
+#include "appResources.h"
 #include "error.h"
+#include "versionRecord.h"
 
 #include <QMessageBox>
 
@@ -9,6 +11,8 @@ namespace tav {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Вельтов ТАВ"));
     setApplicationDisplayName(QStringLiteral("Вельтов ТАВ"));
+    setApplicationVersion(VersionRecord::program().value(QStringLiteral("FileVersion")));
+    setWindowIcon(appIcon(QStringLiteral("tav")));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

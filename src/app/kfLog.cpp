@@ -1,0 +1,88 @@
+#include "kfLog.h"
+
+#include "appResources.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace tav {
+namespace {
+
+QPointer<TfrmLoger> openLog;
+
+// Centres the window over the active window, else over the screen.
+void centre(QWidget *window)
+{
+    QRect area;
+    if (const QWidget *active = QApplication::activeWindow())
+        area = active->frameGeometry();
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    window->move(area.center() - window->rect().center());
+}
+
+} // namespace
+
+TfrmLoger::TfrmLoger(QWidget *parent)
+    : QMainWindow(parent, Qt::Tool)
+    , Memo1(new QPlainTextEdit(this))
+    , aClearAll(new QAction(appIcon(QStringLiteral("clear")), QStringLiteral("Очистить"), this))
+{
+    setObjectName(QStringLiteral("frmLoger"));
+    setWindowTitle(QStringLiteral("Протокол"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_QuitOnClose, false);   // the program ends with its main window alone
+    resize(747, 259);
+
+    aClearAll->setObjectName(QStringLiteral("aClearAll"));
+    aClearAll->setStatusTip(QStringLiteral("Очистить протокол"));
+    connect(aClearAll, &QAction::triggered, Memo1, &QPlainTextEdit::clear);
+    QToolBar *toolBar = addToolBar(QStringLiteral("Протокол"));
+    toolBar->setMovable(false);
+    toolBar->setIconSize(QSize(16, 16));
+    toolBar->addAction(aClearAll);
+
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setStatusTip(QStringLiteral("Сообщения программы"));
+    setCentralWidget(Memo1);
+    statusBar();   // shows the status tip of whatever is under the mouse
+}
+
+void TfrmLoger::addLine(const QString &line)
+{
+    Memo1->appendPlainText(line);
+}
+
+void Log(const QString &message, bool withTime)
+{
+    if (!openLog) {
+        openLog = new TfrmLoger;
+        centre(openLog);
+        openLog->addLine(logTimeStamp(QDateTime::currentDateTime()) + QStringLiteral(" -= Начало протокола =- "));
+    }
+    openLog->show();
+    openLog->addLine(withTime ? logTimeStamp(QDateTime::currentDateTime()) + QStringLiteral(" - ") + message : message);
+}
+
+TfrmLoger *logWindow()
+{
+    return openLog;
+}
+
+QString logTimeStamp(const QDateTime &moment)
+{
+    const QLocale locale = QLocale::system();
+    return locale.toString(moment.date(), QLocale::ShortFormat) + u' ' + moment.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+} // namespace tav
