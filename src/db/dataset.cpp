@@ -133,10 +133,8 @@ void Dataset::defineQueryFields(const QList<ColumnInfo>& columns) {
     for (const ColumnInfo& c : columns) {
         const int known = fieldIndex(c.name);
         FieldDef def = known >= 0 ? defs[known] : FieldDef{};
-        if (known < 0) {
-            def.name = c.name.toUpper();
-            def.kind = kindOf(c);
-        }
+        def.name = c.name.toUpper();
+        def.kind = kindOf(c);   // the column's type decides, even for a field defined before opening
         def.fromQuery = true;
         def.size = c.isText() ? c.length : 0;
         def.scale = c.scale;

@@ -92,6 +92,7 @@ TEST_F(DatasetTest, NewRowGetsDefaultsAndGeneratorKeyAndIsSeenByAnotherConnectio
     members.append();
     EXPECT_EQ(members.state(), Dataset::State::Insert);
     EXPECT_EQ(members.value("CHECK_INFO").toInt(), 1);
+    EXPECT_EQ(members.field("CHECK_INFO").kind, FieldKind::Integer);   // defined before opening, typed by the query
     EXPECT_TRUE(members.value("ID").isNull());   // fetched only when posted
     members.setValue("F", "Кузнецов");
     members.setValue("I", "");                    // empty text is stored as NULL
