@@ -449,14 +449,8 @@ void Dataset::post() {
 
 void Dataset::cancel() {
     if (rowState == State::Insert) {
-        const int row = current;
-        emit rowAboutToBeRemoved(row);
-        rows.removeAt(row);
-        rowsTouched();
-        current = std::min(row, rowCount() - 1);
         setState(State::Browse);
-        emit rowRemoved(row);
-        emit currentRowChanged(current);
+        dropCurrentRow();
     } else if (rowState == State::Edit) {
         rows[current].values = rows[current].old;
         rowsTouched();
@@ -472,6 +466,13 @@ void Dataset::remove() {
     if (rowState == State::Edit) cancel();
     if (sql.remove.isEmpty()) throw Error(QStringLiteral("Эти данные нельзя удалить."));
     execute(sql.remove, rows[current]);
+    dropCurrentRow();
+    emit removed();
+    afterWrite();
+}
+
+// Takes the current row out of the list; the next row (or the last) becomes current.
+void Dataset::dropCurrentRow() {
     const int row = current;
     emit rowAboutToBeRemoved(row);
     rows.removeAt(row);
@@ -479,8 +480,6 @@ void Dataset::remove() {
     current = std::min(row, rowCount() - 1);
     emit rowRemoved(row);
     emit currentRowChanged(current);
-    emit removed();
-    afterWrite();
 }
 
 void Dataset::refreshRow() {
@@ -488,12 +487,7 @@ void Dataset::refreshRow() {
     const Fetched fresh = fetch(sql.refresh, &rows[current]);
     const int row = current;
     if (fresh.rows.isEmpty()) {   // somebody else deleted it
-        emit rowAboutToBeRemoved(row);
-        rows.removeAt(row);
-        rowsTouched();
-        current = std::min(row, rowCount() - 1);
-        emit rowRemoved(row);
-        emit currentRowChanged(current);
+        dropCurrentRow();
         return;
     }
     Row& r = rows[row];

@@ -146,6 +146,7 @@ private:
     void afterWrite();
     void setState(State state);
     void newRowAt(int at);
+    void dropCurrentRow();
     void applyMasterLink(Row& row) const;
     void masterMoved();
     QVariant lookupValue(const FieldDef& def, const Row& row) const;
