@@ -49,6 +49,16 @@ void Dataset::setStatements(const Statements& statements) {
     statementCache.clear();
 }
 
+void Dataset::setKeyFields(const QStringList& names) {
+    keys.clear();
+    for (const QString& n : names) keys.append(n.toUpper());
+}
+
+QStringList Dataset::keyFields() const {
+    if (!keys.isEmpty()) return keys;
+    return generatorKey.isEmpty() ? QStringList() : QStringList{generatorKey};
+}
+
 void Dataset::addCondition(const QString& name, const QString& text, bool enabled) {
     conditions.append({name, text, enabled});
 }

@@ -43,6 +43,14 @@ public:
 
     void setStatements(const Statements& statements);
     const Statements& statements() const { return sql; }
+    bool canInsert() const { return !sql.insert.isEmpty(); }
+    bool canUpdate() const { return !sql.update.isEmpty(); }
+    bool canDelete() const { return !sql.remove.isEmpty(); }
+
+    // The fields that identify a row for its update and delete (the
+    // generator's key field unless set).
+    void setKeyFields(const QStringList& names);
+    QStringList keyFields() const;
 
     // Named conditions: the enabled ones are joined with AND into the select's WHERE part.
     void addCondition(const QString& name, const QString& text, bool enabled = false);
@@ -166,6 +174,7 @@ private:
     bool refreshMaster = true;
     QString generatorName;
     QString generatorKey;
+    QStringList keys;
     bool emptyAsNull = true;
     QList<FieldDef> defs;
     QHash<QString, int> indexByName;

@@ -12,6 +12,8 @@ class QMenu;
 namespace tav {
 
 class Database;
+class Dataset;
+class DataGrid;
 
 class TkfChildForm : public QMainWindow {
     Q_OBJECT
@@ -31,6 +33,16 @@ public:
     // "Правка" and "Общие отчеты".
     QList<QMenu*> mergedMenus() const;
 
+    // The shared record commands and the popup menu of the grids.
+    QAction* DatasetInsert1;
+    QAction* DatasetPost1;
+    QAction* DatasetDelete1;
+    QAction* aClonRecord;
+    QAction* aDocument;
+    QMenu* GridPopupMenu;
+
+    void aClonRecordExecute();
+
 protected:
     // The base's set-up: the derived window calls it once its own design
     // (datasets, grids, menus) is in place, before its own creation code.
@@ -39,10 +51,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void createCommands();
     void setUpDatasets();
+    void updateCommands();
+    Dataset* focusedDataset() const;
 
     Database& db;
     QPointer<QAction> command;
+    QPointer<DataGrid> popupGrid;   // the grid on which the popup menu was last opened
 };
 
 } // namespace tav

@@ -1,0 +1,126 @@
+// The data grid over 100,000 rows against a plain QTableView over the same
+// model: the time to the first picture and to scroll to the last row. The
+// grid runs with everything a register window turns on: grouped titles,
+// frozen columns, a footer with a sum, row highlighting and a cell hook.
+#include "dataGrid.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTableView>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr int kRows = 100'000;
+constexpr int kColumns = 12;
+
+// Rows made up on request, answering the roles the grid asks for.
+class SyntheticModel final : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kRows; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kColumns; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole) return QStringLiteral("Ячейка %1:%2").arg(index.row()).arg(index.column());
+        if (role == Qt::EditRole || role == Qt::UserRole + 2) return index.row() * 10 + index.column();
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal) return {};
+        if (role == Qt::UserRole + 1) return QStringLiteral("F%1").arg(section);
+        if (role == Qt::DisplayRole) return QStringLiteral("Группа %1|Колонка %2").arg(section / 3).arg(section);
+        return {};
+    }
+};
+
+std::vector<tav::GridColumn> gridColumns() {
+    std::vector<tav::GridColumn> columns;
+    for (int c = 0; c < kColumns; ++c)
+        columns.push_back({.fieldName = QStringLiteral("F%1").arg(c),
+                           .caption = QStringLiteral("Группа %1|Колонка %2").arg(c / 3).arg(c),
+                           .width = 110,
+                           .footer = c == 3 ? tav::GridColumn::Footer::Sum : tav::GridColumn::Footer::None});
+    return columns;
+}
+
+std::unique_ptr<QWidget> makeGrid(QAbstractItemModel& model, QAbstractItemView*& body) {
+    auto grid = std::make_unique<tav::DataGrid>();
+    grid->setModel(&model);
+    grid->setColumns(gridColumns());
+    grid->setFrozenColumns(2);
+    grid->setCellParams([](const tav::CellContext& cell, QColor& background, QFont&) {
+        background = cell.recordNumber % 2 ? QColor(255, 255, 225) : QColor(255, 255, 240);
+    });
+    body = grid->view();
+    return grid;
+}
+
+std::unique_ptr<QWidget> makePlain(QAbstractItemModel& model, QAbstractItemView*& body) {
+    auto view = std::make_unique<QTableView>();
+    view->setModel(&model);
+    body = view.get();
+    return view;
+}
+
+using Maker = std::unique_ptr<QWidget> (*)(QAbstractItemModel&, QAbstractItemView*&);
+
+struct Timing {
+    double openMs = 0;     // made, shown and painted once
+    double scrollMs = 0;   // moved to the last row and painted again
+};
+std::map<std::string, Timing> timings;
+
+template <Maker make>
+void openAndScroll(benchmark::State& state, const std::string& name) {
+    SyntheticModel model;
+    Timing sum;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        QAbstractItemView* body = nullptr;
+        auto widget = make(model, body);
+        widget->resize(1200, 800);
+        widget->show();
+        QImage first = widget->grab().toImage();
+        sum.openMs += clock.nsecsElapsed() / 1e6;
+        clock.restart();
+        body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
+        QImage last = widget->grab().toImage();
+        sum.scrollMs += clock.nsecsElapsed() / 1e6;
+        benchmark::DoNotOptimize(first.constBits());
+        benchmark::DoNotOptimize(last.constBits());
+    }
+    const double runs = double(state.iterations());
+    timings[name] = {sum.openMs / runs, sum.scrollMs / runs};
+    state.counters["open_ms"] = timings[name].openMs;
+    state.counters["scroll_ms"] = timings[name].scrollMs;
+}
+
+void BM_DataGrid(benchmark::State& state) { openAndScroll<makeGrid>(state, "grid"); }
+void BM_PlainTableView(benchmark::State& state) { openAndScroll<makePlain>(state, "plain"); }
+
+} // namespace
+
+BENCHMARK(BM_DataGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTableView)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (timings.count("grid") && timings.count("plain")) {
+        const Timing& g = timings["grid"];
+        const Timing& p = timings["plain"];
+        std::printf("%d rows: first picture %.1f ms (grid) vs %.1f ms (plain), ratio %.2f; "
+                    "scroll to end %.1f ms vs %.1f ms, ratio %.2f\n",
+                    kRows, g.openMs, p.openMs, g.openMs / p.openMs, g.scrollMs, p.scrollMs, g.scrollMs / p.scrollMs);
+    }
+    return 0;
+}

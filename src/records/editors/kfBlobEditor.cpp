@@ -1,0 +1,98 @@
+#include "kfBlobEditor.h"
+
+#include "dataset.h"
+#include "error.h"
+#include "gridColumn.h"
+#include "placeUnderEditor.h"
+#include "recordGrid.h"
+
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tav {
+
+namespace {
+constexpr QSize designSize{207, 312};
+constexpr int panelWidth = 66;
+} // namespace
+
+TdlgFormEditor::TdlgFormEditor(Dataset& dataset, const QString& fieldName, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      data(dataset),
+      field(fieldName),
+      DBMemo1(new QPlainTextEdit(this)),
+      Button1(new QPushButton(QStringLiteral("Ok"))),
+      Button2(new QPushButton(QStringLiteral("Отмена"))),
+      showError([this](const QString& text) { QMessageBox::critical(this, QString(), text); }) {
+    setWindowTitle(QStringLiteral("Редактор поля"));
+    resize(designSize);
+
+    DBMemo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    DBMemo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    DBMemo1->setPlainText(data.value(field).toString());
+
+    auto* panel = new QWidget(this);
+    panel->setFixedWidth(panelWidth);
+    auto* buttons = new QVBoxLayout(panel);
+    buttons->setContentsMargins(4, 4, 4, 4);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    buttons->addStretch();
+
+    auto* area = new QHBoxLayout(this);
+    area->setContentsMargins(0, 0, 0, 0);
+    area->setSpacing(0);
+    area->addWidget(DBMemo1, 1);
+    area->addWidget(panel);
+
+    Button1->setDefault(true);
+    Button1->setAutoDefault(true);
+    Button2->setAutoDefault(false);
+    connect(Button1, &QPushButton::clicked, this, &TdlgFormEditor::postAndClose);
+    // Closes and leaves the record as it is: the grid's own rules post or cancel it.
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DBMemo1, &QPlainTextEdit::textChanged, this, &TdlgFormEditor::store);
+    connect(&data, &Dataset::stateChanged, this, &TdlgFormEditor::updateOk);
+    updateOk();
+}
+
+// Each change goes into the row's edit buffer at once; a text the field
+// refuses (too long) waits for "Ok", which shows why.
+void TdlgFormEditor::store() {
+    try {
+        data.setValue(field, DBMemo1->toPlainText());
+    } catch (const Error&) {
+        Button1->setEnabled(true);
+        return;
+    }
+    updateOk();
+}
+
+void TdlgFormEditor::postAndClose() {
+    try {
+        data.setValue(field, DBMemo1->toPlainText());
+        data.post();
+    } catch (const Error& e) {
+        showError(e.text);
+        return;
+    }
+    accept();
+}
+
+void TdlgFormEditor::updateOk() {
+    Button1->setEnabled(data.state() == Dataset::State::Edit || data.state() == Dataset::State::Insert);
+}
+
+int ShowFieldEditor(RecordGrid& grid, const GridColumn& column) {
+    TdlgFormEditor dialog(*grid.dataset(), column.fieldName, grid.widget().window());
+    const QRect cell = grid.currentCellRect();
+    PlaceUnderEditor(dialog, cell.topLeft(), cell.height());
+    dialog.memo()->setFont(grid.widget().font());
+    return dialog.exec();
+}
+
+} // namespace tav

@@ -1,0 +1,46 @@
+#include "footerValues.h"
+
+#include <QAbstractItemModel>
+
+namespace tav {
+
+QString footerText(const QAbstractItemModel& model, const FooterRule& rule, int currentRow) {
+    using Footer = GridColumn::Footer;
+    switch (rule.kind) {
+    case Footer::None: return {};
+    case Footer::Text: return rule.text;
+    case Footer::Count: return QString::number(model.rowCount());
+    case Footer::FieldValue:
+        return currentRow >= 0 ? model.index(currentRow, rule.column).data(Qt::DisplayRole).toString() : QString();
+    case Footer::Sum:
+    case Footer::Average: break;
+    }
+    double sum = 0;
+    int counted = 0;
+    const int rows = model.rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const QVariant value = model.index(row, rule.column).data(Qt::EditRole);
+        if (value.isNull()) continue;
+        bool number = false;
+        const double d = value.toDouble(&number);
+        if (!number) continue;
+        sum += d;
+        ++counted;
+    }
+    if (rule.kind == Footer::Average) {
+        if (counted == 0) return {};
+        sum /= counted;
+    }
+    return rule.format.text(sum);
+}
+
+ValueFormat footerFormat(GridColumn::Footer kind, const QString& ownFormat, FieldKind fieldKind,
+                         const QString& fieldFormat) {
+    if (!ownFormat.isEmpty()) return ValueFormat(FieldKind::Number, ownFormat);
+    if (kind == GridColumn::Footer::Average && (fieldKind == FieldKind::Integer || fieldFormat.isEmpty()))
+        return ValueFormat(FieldKind::Number, QStringLiteral("#,##0.00"));
+    const FieldKind kindOfSum = fieldKind == FieldKind::Integer ? FieldKind::Integer : FieldKind::Number;
+    return ValueFormat(kindOfSum, fieldFormat);
+}
+
+} // namespace tav

@@ -1,0 +1,55 @@
+#include "indicatorHeader.h"
+
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionHeader>
+
+namespace tav {
+
+IndicatorHeader::IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
+    setSectionResizeMode(QHeaderView::Fixed);
+    setSectionsClickable(true);
+    setHighlightSections(false);
+}
+
+QSize IndicatorHeader::sizeHint() const { return {detailMarks ? 24 : 14, QHeaderView::sizeHint().height()}; }
+
+void IndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    if (flat) {
+        painter->fillRect(rect, palette().button());
+        painter->setPen(palette().color(QPalette::Mid));
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    } else {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = rect;
+        style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+    }
+    const QItemSelectionModel* selection = selectionModel();
+    if (!selection || selection->currentIndex().row() != logicalIndex) return;
+
+    QRect own = rect;
+    if (rowHeight > 0) own.setHeight(rowHeight);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(palette().color(QPalette::ButtonText));
+    const qreal cy = own.center().y() + 0.5;
+    const qreal x = own.left() + 3;
+    QPainterPath arrow;
+    arrow.moveTo(x, cy - 4);
+    arrow.lineTo(x + 5, cy);
+    arrow.lineTo(x, cy + 4);
+    arrow.closeSubpath();
+    painter->fillPath(arrow, palette().color(QPalette::ButtonText));
+    if (detailMarks) {
+        const QRectF box(own.right() - 12, cy - 4.5, 9, 9);
+        painter->drawRect(box);
+        painter->drawLine(QPointF(box.left() + 2, cy), QPointF(box.right() - 2, cy));
+        if (!detailOpen) painter->drawLine(QPointF(box.center().x(), box.top() + 2), QPointF(box.center().x(), box.bottom() - 2));
+    }
+    painter->restore();
+}
+
+} // namespace tav

@@ -1,0 +1,71 @@
+#include "gridFixture.h"
+
+#include <QSignalSpy>
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+using namespace tav;
+
+namespace {
+
+// Types a text into a widget, letter by letter (QTest's key clicks know Latin-1 only).
+void type(QWidget* widget, const QString& text) {
+    for (const QChar letter : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+} // namespace
+
+TEST(GridCurrentRow, FollowsTheDatasetBothWays) {
+    test::PersonsGrid p;
+    p.grid.sortBy({{"F", Qt::AscendingOrder}});   // view rows differ from dataset rows
+    p.grid.view()->setCurrentIndex(p.grid.view()->model()->index(0, 1));
+    EXPECT_EQ(p.members.currentRow(), 1);         // Абрамов
+    p.members.setCurrentRow(3);
+    EXPECT_EQ(p.grid.view()->currentIndex().row(), 3);
+    EXPECT_EQ(p.grid.selectedField(), "F");
+    p.grid.setSelectedField("BALANS");
+    EXPECT_EQ(p.grid.selectedField(), "BALANS");
+    EXPECT_EQ(p.grid.currentRow(), 3);
+}
+
+TEST(GridCurrentRow, AFailedPostOnMovingKeepsTheRowAndReportsTheError) {
+    test::PersonsGrid p;
+    p.members.field("F").required = true;
+    QSignalSpy failures(&p.grid, &DataGrid::failed);
+    p.grid.setCurrentRow(0);
+    p.members.setValue(0, p.members.fieldIndex("F"), QVariant());
+    p.grid.view()->setCurrentIndex(p.grid.view()->model()->index(2, 1));
+    ASSERT_EQ(failures.count(), 1);
+    EXPECT_FALSE(failures[0][0].toString().isEmpty());
+    EXPECT_EQ(p.members.currentRow(), 0);
+    EXPECT_EQ(p.grid.view()->currentIndex().row(), 0);
+    EXPECT_EQ(p.members.state(), Dataset::State::Edit);
+}
+
+TEST(GridSearch, TypingFindsByTheBeginningOfTheCurrentColumn) {
+    test::PersonsGrid p;
+    p.grid.show();
+    p.grid.setSelectedField("I");
+    type(p.grid.view(), "Ол");
+    EXPECT_EQ(p.members.currentRow(), 3);
+    type(p.grid.view(), "x");   // nothing begins with "Олx": the row stays
+    EXPECT_EQ(p.members.currentRow(), 3);
+}
+
+TEST(GridSearch, FindTextLooksInOneColumnOrInAll) {
+    test::PersonsGrid p;
+    p.grid.setCurrentRow(0);
+    EXPECT_TRUE(p.grid.findText("третий"));               // in the notes
+    EXPECT_EQ(p.members.currentRow(), 2);
+    EXPECT_TRUE(p.grid.findText("петров", "F"));          // next one, wrapping round, case ignored
+    EXPECT_EQ(p.members.currentRow(), 0);
+    EXPECT_FALSE(p.grid.findText("третий", "F"));
+    EXPECT_EQ(p.members.currentRow(), 0);
+    EXPECT_TRUE(p.grid.findText("Петров", {}, false));    // backwards from the first row wraps to the last Петров
+    EXPECT_EQ(p.members.currentRow(), 2);
+}

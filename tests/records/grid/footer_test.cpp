@@ -1,0 +1,51 @@
+#include "gridFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace tav;
+
+namespace {
+
+QString number(double value, int decimals = 2) { return QLocale().toString(value, 'f', decimals); }
+
+void setFooters(test::PersonsGrid& p) {
+    using Footer = GridColumn::Footer;
+    p.grid.column("F")->footer = Footer::Count;
+    p.grid.column("BALANS")->footer = Footer::Sum;
+    p.grid.column("CANDIDAT")->footer = Footer::Average;
+    p.grid.column("I")->footer = Footer::FieldValue;
+    p.grid.column("NOTE")->footer = Footer::Text;
+    p.grid.column("NOTE")->footerText = "итого";
+    p.grid.applyColumns();
+}
+
+} // namespace
+
+TEST(GridFooter, CountsSumsAveragesAndShowsTheCurrentValue) {
+    test::PersonsGrid p;
+    setFooters(p);
+    p.grid.applyColumns();
+    EXPECT_EQ(p.grid.footerText("F"), "4");
+    EXPECT_EQ(p.grid.footerText("BALANS"), number(90.25));   // 100.50 - 20.25 + 10; the empty balance left out
+    EXPECT_EQ(p.grid.footerText("CANDIDAT"), number(0.5));      // an average of whole numbers gets two decimals
+    EXPECT_EQ(p.grid.footerText("I"), "Иван");
+    EXPECT_EQ(p.grid.footerText("NOTE"), "итого");
+    EXPECT_EQ(p.grid.footerText("ID"), "");
+
+    p.grid.setCurrentRow(2);
+    EXPECT_EQ(p.grid.footerText("I"), "Андрей");
+
+    p.members.setValue(0, p.members.fieldIndex("BALANS"), 0.5);   // an edit changes the sum at once
+    EXPECT_EQ(p.grid.footerText("BALANS"), number(-9.75));
+    p.members.cancel();
+    EXPECT_EQ(p.grid.footerText("BALANS"), number(90.25));
+}
+
+TEST(GridFooter, AverageLeavesOutEmptyCellsAndOwnFormatWins) {
+    test::PersonsGrid p;
+    GridColumn* balance = p.grid.column("BALANS");
+    balance->footer = GridColumn::Footer::Average;
+    balance->footerFormat = "0.0";
+    p.grid.applyColumns();
+    EXPECT_EQ(p.grid.footerText("BALANS"), number(30.08, 1));   // 90.25 / 3, not / 4
+}
