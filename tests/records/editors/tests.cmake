@@ -8,4 +8,4 @@ set(EDITOR_TESTS
   editors/fieldDelegate_test.cpp
   editors/recordEditor_test.cpp
   editors/fieldEditor_test.cpp
-  editors/dataGridAccess_test.cpp
+  editors/dataGridAccess_test.cpp)
