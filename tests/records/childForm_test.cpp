@@ -1,9 +1,15 @@
+#include "dataGrid.h"
 #include "dataset.h"
 #include "kfChildForm4.h"
 #include "programSettings.h"
 #include "testDatabase.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -66,4 +72,63 @@ TEST_F(ChildFormTest, ClosingUnchecksItsCommandAndRecordsZero) {
     window->close();   // destroys the window
     EXPECT_FALSE(command.isChecked());
     EXPECT_EQ(settings().readText({}, "Персоны"), "0");
+}
+
+namespace {
+
+// A register window with one grid over boxes, as the register windows build theirs.
+class GridWindow final : public TkfChildForm {
+public:
+    explicit GridWindow(Database& db) : TkfChildForm(db) {
+        boxes->setStatements({.select = "select * from box2 order by id",
+                              .insert = "insert into box2 values (:ID, :NORMATIV, :NOTE)",
+                              .update = "update box2 set id = :ID, normativ = :NORMATIV, note = :NOTE where id = :OLD_ID",
+                              .remove = "delete from box2 where id = :OLD_ID"});
+        boxes->setKeyFields({"ID"});
+        grid->setObjectName("DBGridEh1");
+        grid->setDataset(boxes);
+        grid->setColumns({{.fieldName = "ID", .caption = "№ - номер бокса"},
+                          {.fieldName = "NORMATIV", .caption = "Плата в год"},
+                          {.fieldName = "NOTE", .caption = "Примечание"}});
+        setCentralWidget(grid);
+        setUpWindow();
+    }
+    Dataset* boxes = new Dataset(database(), "fdsBox", this);
+    DataGrid* grid = new DataGrid(this);
+};
+
+void answerNextQuestion(QMessageBox::StandardButton answer) {
+    QTimer::singleShot(0, [answer] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) box->button(answer)->click();
+    });
+}
+
+} // namespace
+
+TEST(ChildFormGrids, SharedMenuTitleHintsColoursAndClone) {
+    test::TestDatabase t({"create table box2 (id integer not null primary key, normativ smallint, note varchar(20))",
+                          "insert into box2 values (1, 5556, 'угловой')", "insert into box2 values (2, 100, null)"});
+    GridWindow window(t.db());
+    window.resize(500, 300);
+    window.show();
+    EXPECT_EQ(window.grid->popupMenu(), window.GridPopupMenu);
+    EXPECT_EQ(window.grid->columnAt(0).caption, "№");
+    EXPECT_EQ(window.grid->columnAt(0).hint, " номер бокса");
+    EXPECT_TRUE(window.grid->hasCellParams());
+    EXPECT_TRUE(window.grid->flatLines());
+    window.grab().save(QDir::temp().filePath("tav-childform.png"));
+
+    window.grid->setCurrentRow(0);
+    emit window.grid->popupMenuAboutToShow(window.GridPopupMenu);   // the menu was opened on this grid
+    answerNextQuestion(QMessageBox::Yes);                         // clear the keys
+    window.aClonRecordExecute();
+    Dataset& boxes = *window.boxes;
+    EXPECT_EQ(boxes.state(), Dataset::State::Insert);
+    EXPECT_TRUE(boxes.value("ID").isNull());
+    EXPECT_EQ(boxes.value("NORMATIV").toInt(), 5556);
+    EXPECT_EQ(boxes.value("NOTE").toString(), "угловой");
+    boxes.setValue("ID", 3);
+    boxes.post();
+    EXPECT_EQ(t.db().selectValue("select note from box2 where id = 3").toString(), "угловой");
 }
