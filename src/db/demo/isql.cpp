@@ -1,6 +1,7 @@
 #include "isql.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -8,14 +9,31 @@
 namespace tav::demo {
 namespace {
 
-QString isqlProgram()
+QString toolProgram(const QString& debianName, const QString& plainName)
 {
-    QString path = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    QString path = QStandardPaths::findExecutable(debianName);
     if (path.isEmpty())
-        path = QStandardPaths::findExecutable(QStringLiteral("isql"), {QStringLiteral("/opt/firebird/bin")});
+        path = QStandardPaths::findExecutable(plainName, {QStringLiteral("/opt/firebird/bin")});
     if (path.isEmpty())
-        throw IsqlError("isql-fb not found (Debian package firebird3.0-utils)");
+        throw IsqlError(debianName.toStdString() + " not found (Debian package firebird3.0-utils)");
     return path;
+}
+
+// Runs one of Firebird's command-line tools and waits for it; throws with its error output.
+void runTool(const QString& program, const QStringList& args)
+{
+    QProcess tool;
+    tool.start(program, args);
+    if (!tool.waitForStarted())
+        throw IsqlError("cannot start " + program.toStdString() + ": " + tool.errorString().toStdString());
+    tool.closeWriteChannel();
+    tool.waitForFinished(-1);
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        const QByteArray errors = tool.readAllStandardError().trimmed();
+        const QByteArray output = tool.readAllStandardOutput().trimmed();
+        throw IsqlError(QFileInfo(program).fileName().toStdString() + " failed:\n" +
+                        (errors.isEmpty() ? output : errors).toStdString());
+    }
 }
 
 } // namespace
@@ -27,18 +45,15 @@ void runIsql(const QString& script)
     if (!file.open() || file.write(script.toUtf8()) < 0 || !file.flush())
         throw IsqlError("cannot write the script to a temporary file: " + file.errorString().toStdString());
 
-    QProcess isql;
     // -b: stop at the first error and exit non-zero.
-    isql.start(isqlProgram(), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-i"), file.fileName()});
-    if (!isql.waitForStarted())
-        throw IsqlError("cannot start isql-fb: " + isql.errorString().toStdString());
-    isql.closeWriteChannel();
-    isql.waitForFinished(-1);
-    if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0) {
-        const QByteArray errors = isql.readAllStandardError().trimmed();
-        const QByteArray output = isql.readAllStandardOutput().trimmed();
-        throw IsqlError("isql-fb failed:\n" + (errors.isEmpty() ? output : errors).toStdString());
-    }
+    runTool(toolProgram(QStringLiteral("isql-fb"), QStringLiteral("isql")),
+            {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-i"), file.fileName()});
+}
+
+void setPageBuffers(const QString& database, const QString& user, int pages)
+{
+    runTool(toolProgram(QStringLiteral("gfix"), QStringLiteral("gfix")),
+            {QStringLiteral("-buffers"), QString::number(pages), QStringLiteral("-user"), user, database});
 }
 
 } // namespace tav::demo

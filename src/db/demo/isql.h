@@ -16,4 +16,8 @@ public:
 // A server's password comes from ISC_PASSWORD in the environment.
 void runIsql(const QString& script);
 
+// Stores the page cache size in the database's header, so that whoever opens
+// it (the embedded engine or a server) keeps that many pages in memory.
+void setPageBuffers(const QString& database, const QString& user, int pages);
+
 } // namespace tav::demo

@@ -19,6 +19,10 @@ namespace {
 // The same demo cooperative on every run.
 const quint64 seed = 20261130;
 
+// 64 MB of 8 KB pages: a cooperative's whole database stays in memory, which
+// the persons list with its per-person sums over all payments needs.
+const int pageBuffers = 8192;
+
 // "host:path", "host/port:path" and "inet://..." name a database on a server.
 bool onServer(const QString& database)
 {
@@ -76,6 +80,7 @@ int main(int argc, char* argv[])
         script += dataScript(generate(parser.isSet(demo) ? Scale::demo() : Scale::bench(), seed));
     try {
         runIsql(script);
+        setPageBuffers(database, parser.value(user), pageBuffers);
     } catch (const IsqlError& e) {
         if (local)
             QFile::remove(database); // a half-made database of our own
