@@ -12,7 +12,7 @@
 
 namespace tav {
 
-GroupedHeader::GroupedHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+GroupedHeader::GroupedHeader(QWidget* parent) : TitleHeader(Qt::Horizontal, parent) {
     setSectionsClickable(true);
     setSectionsMovable(true);
     setHighlightSections(false);
@@ -90,18 +90,7 @@ void GroupedHeader::paintSection(QPainter* painter, const QRect& rect, int logic
 void GroupedHeader::paintCell(QPainter* painter, const QRect& rect, const QString& text, bool bold) const {
     painter->save();
     painter->setClipRect(rect.intersected(viewport()->rect()));
-    if (flat) {
-        painter->fillRect(rect, palette().button());
-        painter->setPen(palette().color(QPalette::Mid));
-        painter->drawLine(rect.topRight(), rect.bottomRight());
-        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
-    } else {
-        QStyleOptionHeader option;
-        initStyleOption(&option);
-        option.rect = rect;
-        option.position = QStyleOptionHeader::Middle;
-        style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
-    }
+    paintCellBackground(painter, rect);
     QFont f = font();
     f.setBold(bold);
     painter->setFont(f);

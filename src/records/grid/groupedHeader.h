@@ -3,7 +3,7 @@
 // columns with the same group share one cell above their own titles, a sort
 // marker (with its place when several columns sort), bold titles and hints.
 #include <QFont>
-#include <QHeaderView>
+#include "titleHeader.h"
 #include <QStringList>
 
 #include <vector>
@@ -18,7 +18,7 @@ struct SectionTitle {
     bool bold = false;
 };
 
-class GroupedHeader final : public QHeaderView {
+class GroupedHeader final : public TitleHeader {
     Q_OBJECT
 public:
     explicit GroupedHeader(QWidget* parent = nullptr);
@@ -29,7 +29,7 @@ public:
     int levelCount() const { return levels; }
 
     void setSortSource(const GridSortProxy* proxy) { sortSource = proxy; }
-    void setFlat(bool on);
+    void setFlat(bool on) override;
 
     // The cell of a title level over this column: a group heading spans the
     // shown neighbours sharing the group down to that level.
@@ -49,7 +49,6 @@ private:
 
     std::vector<SectionTitle> titles;
     int levels = 1;
-    bool flat = true;
     const GridSortProxy* sortSource = nullptr;
 };
 

@@ -7,7 +7,7 @@
 
 namespace tav {
 
-IndicatorHeader::IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
+IndicatorHeader::IndicatorHeader(QWidget* parent) : TitleHeader(Qt::Vertical, parent) {
     setSectionResizeMode(QHeaderView::Fixed);
     setSectionsClickable(true);
     setHighlightSections(false);
@@ -16,17 +16,7 @@ IndicatorHeader::IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, pa
 QSize IndicatorHeader::sizeHint() const { return {detailMarks ? 24 : 14, QHeaderView::sizeHint().height()}; }
 
 void IndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-    if (flat) {
-        painter->fillRect(rect, palette().button());
-        painter->setPen(palette().color(QPalette::Mid));
-        painter->drawLine(rect.topRight(), rect.bottomRight());
-        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
-    } else {
-        QStyleOptionHeader option;
-        initStyleOption(&option);
-        option.rect = rect;
-        style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
-    }
+    paintCellBackground(painter, rect);
     const QItemSelectionModel* selection = selectionModel();
     if (!selection || selection->currentIndex().row() != logicalIndex) return;
 

@@ -1,18 +1,17 @@
 #pragma once
 // The indicator column: a narrow strip left of the rows that marks the current
 // row, and with a detail panel available shows "+" or "−" to open or close it.
-#include <QHeaderView>
+#include "titleHeader.h"
 
 namespace tav {
 
-class IndicatorHeader final : public QHeaderView {
+class IndicatorHeader final : public TitleHeader {
     Q_OBJECT
 public:
     explicit IndicatorHeader(QWidget* parent = nullptr);
 
     void setDetailMarks(bool on) { detailMarks = on; }
     void setDetailOpen(bool open) { detailOpen = open; }
-    void setFlat(bool on) { flat = on; }
     // The height of a row's own part: a row carrying an open panel is taller.
     void setRowHeight(int height) { rowHeight = height; }
 
@@ -24,7 +23,6 @@ protected:
 private:
     bool detailMarks = false;
     bool detailOpen = false;
-    bool flat = true;
     int rowHeight = 0;
 };
 

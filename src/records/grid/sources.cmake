@@ -2,6 +2,7 @@
 set(GRID_SOURCES
   grid/titles.h grid/titles.cpp
   grid/sortProxy.h grid/sortProxy.cpp
+  grid/titleHeader.h grid/titleHeader.cpp
   grid/groupedHeader.h grid/groupedHeader.cpp
   grid/indicatorHeader.h grid/indicatorHeader.cpp
   grid/gridDelegate.h grid/gridDelegate.cpp
