@@ -1,0 +1,2 @@
+#include "car.h"
+#include <gtest/gtest.h>
