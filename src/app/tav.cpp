@@ -4,6 +4,8 @@
 #include "MainUnit.h"
 #include "SplashUnit.h"
 #include "application.h"
+#include "box.h"
+#include "car.h"
 #include "data.h"
 #include "programSettings.h"
 
@@ -27,6 +29,8 @@ int main(int argc, char** argv) {
     }
     splash.reset();
     if (!main) return 1;
+    main->registerChildFactory(2, [&data] { return new tav::TfrmCar(data.db); });
+    main->registerChildFactory(3, [&data] { return new tav::TfrmBox(data.db); });
     main->showMaximized();
     return app.exec();
 }

@@ -447,10 +447,14 @@ void Dataset::post() {
     const QString& text = rowState == State::Insert ? sql.insert : sql.update;
     if (text.isEmpty()) throw Error(QStringLiteral("Эти данные нельзя изменить."));
     execute(text, r);
+    // The row is now stored: its values become the ones it was read with. An
+    // update that does not write a key column (a box's number) leaves the row
+    // under its former key, so the refresh looks there when the new one finds nothing.
+    Row stored = r;
     r.old = r.values;
     const int row = current;
     setState(State::Browse);
-    if (!sql.refresh.isEmpty()) refreshRow();
+    if (!sql.refresh.isEmpty()) refreshRow(&stored);
     rowsTouched();
     emit rowChanged(row);
     emit posted(row);
@@ -492,9 +496,12 @@ void Dataset::dropCurrentRow() {
     emit currentRowChanged(current);
 }
 
-void Dataset::refreshRow() {
+void Dataset::refreshRow() { refreshRow(nullptr); }
+
+void Dataset::refreshRow(const Row* formerKey) {
     if (current < 0 || sql.refresh.isEmpty() || rowState != State::Browse) return;
-    const Fetched fresh = fetch(sql.refresh, &rows[current]);
+    Fetched fresh = fetch(sql.refresh, &rows[current]);
+    if (fresh.rows.isEmpty() && formerKey) fresh = fetch(sql.refresh, formerKey);
     const int row = current;
     if (fresh.rows.isEmpty()) {   // somebody else deleted it
         dropCurrentRow();

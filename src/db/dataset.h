@@ -152,6 +152,7 @@ private:
     void recalculate(int row);
     void recalculateAll();
     void afterWrite();
+    void refreshRow(const Row* formerKey);   // formerKey: where to look when the row's own values find nothing
     void setState(State state);
     void newRowAt(int at);
     void dropCurrentRow();

@@ -1,1 +1,47 @@
 #pragma once
+// The boxes window: every garage box and basement of the cooperative with its
+// owner, and under the current row the payments booked on it and its renters.
+#include "kfChildForm4.h"
+
+#include <QVariantList>
+#include <functional>
+
+class QTabWidget;
+
+namespace tav {
+
+class Dataset;
+class DataGrid;
+
+class TfrmBox final : public TkfChildForm {
+    Q_OBJECT
+public:
+    static constexpr int HelpContext = 30;
+    static constexpr int DefaultNormativ = 5556;
+
+    explicit TfrmBox(Database& db, QWidget* parent = nullptr);
+
+    // How the window shows a refused post or delete (a message box unless set).
+    void setErrorHandler(std::function<void(const QString&)> handler) { showError = std::move(handler); }
+
+    Dataset* fdsFIO = nullptr;
+    Dataset* fdsBR = nullptr;
+    Dataset* fdsCategory = nullptr;
+    Dataset* fdsBox = nullptr;
+    Dataset* fdsPay_ = nullptr;
+    Dataset* fdsRenters = nullptr;
+    DataGrid* DBGridEh1 = nullptr;       // the boxes
+    QTabWidget* detailTabs = nullptr;    // in the boxes grid's detail panel
+    DataGrid* DBGridEh2 = nullptr;       // the payments of the current box
+    DataGrid* DBGridEh3 = nullptr;       // the renters of the current box
+
+private:
+    void createDatasets();
+    void createBoxGrid();
+    void createDetailPanel();
+    void reportFailure(const QString& message);
+
+    std::function<void(const QString&)> showError;
+};
+
+} // namespace tav

@@ -1,1 +1,46 @@
 #pragma once
+// The cars window: every car kept at the cooperative, with its drivers in a
+// panel under the current row.
+#include "kfChildForm4.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace tav {
+
+class Dataset;
+class DataGrid;
+class RecordNavigator;
+
+class TfrmCar final : public TkfChildForm {
+    Q_OBJECT
+public:
+    static constexpr int HelpContext = 20;
+
+    explicit TfrmCar(Database& db, QWidget* parent = nullptr);
+
+    // How the window shows a refused post or delete (a message box unless set).
+    void setErrorHandler(std::function<void(const QString&)> handler) { showError = std::move(handler); }
+
+    Dataset* fdsCar = nullptr;
+    Dataset* fdsDriver = nullptr;
+    Dataset* fdsFIO = nullptr;
+    DataGrid* DBGridEh1 = nullptr;       // the cars
+    DataGrid* DBGridEh2 = nullptr;       // the drivers, in the detail panel
+    RecordNavigator* DBNavigator1 = nullptr;
+
+private:
+    void createDatasets();
+    void createCarGrid();
+    void createDriverPanel();
+    void fillPickLists();
+    void offerRecentColors();
+    bool repeatsMakeAbove(int row) const;
+
+    std::function<void(const QString&)> showError;
+    static constexpr int maxRecentColors = 10;
+    QStringList recentColors;   // typed in this window, the latest first
+};
+
+} // namespace tav

@@ -208,3 +208,20 @@ TEST_F(DatasetTest, CancelRestoresOrDropsTheRow) {
     EXPECT_EQ(members.rowCount(), 3);
     EXPECT_EQ(removedRows.count(), 1);
 }
+
+TEST(DatasetRefresh, AnUpdateThatKeepsTheKeyShowsTheStoredRowAgain) {
+    test::TestDatabase t({"create table box (id integer not null primary key, normativ smallint)",
+                          "insert into box values (7, 100)"});
+    Dataset boxes(t.db(), "fdsBox");
+    boxes.setStatements({.select = "select * from box",
+                         .update = "update box set normativ = :NORMATIV where id = :OLD_ID",
+                         .refresh = "select * from box where id = :OLD_ID"});
+    boxes.open();
+    boxes.setValue("ID", 8);          // the update does not write the number
+    boxes.setValue("NORMATIV", 200);
+    boxes.post();
+    ASSERT_EQ(boxes.rowCount(), 1);
+    EXPECT_EQ(boxes.value("ID").toInt(), 7);
+    EXPECT_EQ(boxes.value("NORMATIV").toInt(), 200);
+    EXPECT_EQ(boxes.oldValue(0, "ID").toInt(), 7);
+}
