@@ -15,8 +15,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <memory>
-#include <utility>
 
 namespace tav {
 
