@@ -1,5 +1,6 @@
-// Runs the record window tests inside a QApplication, off screen unless told
-// otherwise, with the settings in a temporary folder.
+// The entry of the widget test programs: the tests run inside a QApplication,
+// off screen unless told otherwise, with the user's configuration folder moved
+// to a temporary one so that no test touches the real settings.
 #include <QApplication>
 #include <QTemporaryDir>
 
