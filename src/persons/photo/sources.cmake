@@ -1,0 +1,2 @@
+set(PHOTO_SOURCES
+  photo/placeholder.cpp)

@@ -1,0 +1,2 @@
+set(PHOTO_TESTS
+  photo/placeholder_test.cpp)
