@@ -7,6 +7,7 @@
 #include "box.h"
 #include "car.h"
 #include "data.h"
+#include "member.h"
 #include "programSettings.h"
 
 #include <memory>
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     }
     splash.reset();
     if (!main) return 1;
+    main->registerChildFactory(1, [&data] { return new tav::TfrmMember(data.db); });
     main->registerChildFactory(2, [&data] { return new tav::TfrmCar(data.db); });
     main->registerChildFactory(3, [&data] { return new tav::TfrmBox(data.db); });
     main->showMaximized();

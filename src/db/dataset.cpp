@@ -65,10 +65,13 @@ void Dataset::addCondition(const QString& name, const QString& text, bool enable
 
 void Dataset::setConditionEnabled(const QString& name, bool enabled) {
     for (Condition& c : conditions)
-        if (c.name.compare(name, Qt::CaseInsensitive) == 0 && c.enabled != enabled) {
-            c.enabled = enabled;
-            if (isOpen()) reopen();
-        }
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0) c.enabled = enabled;
+}
+
+void Dataset::applyConditions() {
+    if (rowState == State::Edit || rowState == State::Insert) post();
+    close();
+    open();
 }
 
 bool Dataset::isConditionEnabled(const QString& name) const {
@@ -397,6 +400,7 @@ void Dataset::applyMasterLink(Row& row) const {
 void Dataset::newRowAt(int at) {
     if (!isOpen()) open();
     if (rowState != State::Browse) post();
+    if (beforeInsert) beforeInsert(*this);
     Row r;
     for (const FieldDef& def : defs) r.values.append(clientDefaultValue(def.clientDefault));
     applyMasterLink(r);
@@ -516,6 +520,7 @@ void Dataset::refreshRow(const Row* formerKey) {
     rowsTouched();
     recalculate(row);
     emit rowChanged(row);
+    emit rowRefreshed(row);
 }
 
 void Dataset::afterWrite() {

@@ -54,7 +54,10 @@ public:
 
     // Named conditions: the enabled ones are joined with AND into the select's WHERE part.
     void addCondition(const QString& name, const QString& text, bool enabled = false);
-    void setConditionEnabled(const QString& name, bool enabled);   // re-reads an open dataset
+    void setConditionEnabled(const QString& name, bool enabled);   // takes effect at the next reading
+    // Re-reads the rows under the enabled conditions from the first row on
+    // (a pending edit is posted first; it throws when that fails).
+    void applyConditions();
     bool isConditionEnabled(const QString& name) const;
     bool hasCondition(const QString& name) const;   // names compared without regard to case
     QStringList conditionNames() const;
@@ -85,6 +88,8 @@ public:
     using RowHandler = std::function<void(Dataset&, int row)>;
     void setCalcHandler(RowHandler handler) { calc = std::move(handler); }
     void setNewRowHandler(RowHandler handler) { newRow = std::move(handler); }
+    // Runs when an insert starts, before the new row exists (the former row is still current).
+    void setBeforeInsertHandler(std::function<void(Dataset&)> handler) { beforeInsert = std::move(handler); }
 
     void open();
     void close();
@@ -125,6 +130,7 @@ signals:
     void rowAboutToBeInserted(int row);
     void rowAboutToBeRemoved(int row);
     void rowChanged(int row);
+    void rowRefreshed(int row);          // re-read from the database by refreshRow
     void rowInserted(int row);
     void rowRemoved(int row);
     void currentRowChanged(int row);
@@ -181,6 +187,7 @@ private:
     QHash<QString, int> indexByName;
     RowHandler calc;
     RowHandler newRow;
+    std::function<void(Dataset&)> beforeInsert;
     QList<Row> rows;
     int current = -1;
     State rowState = State::Inactive;

@@ -26,6 +26,10 @@ ValueFormat::ValueFormat(FieldKind fieldKind, const QString& format) : kind(fiel
         decimals = point < 0 ? 0 : int(format.size() - point - 1);
         return;
     }
+    if (kind == FieldKind::Binary) {
+        storedText = format;
+        return;
+    }
     dateFormat = format.isEmpty() ? defaultDateFormat(kind) : qtDateFormat(format);
 }
 
@@ -80,7 +84,7 @@ QString ValueFormat::text(const QVariant& value, const QLocale& locale) const {
     case FieldKind::DateTime: return locale.toString(value.toDateTime(), dateFormat);
     case FieldKind::Time: return locale.toString(value.toTime(), dateFormat);
     case FieldKind::Boolean: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case FieldKind::Binary: return {};
+    case FieldKind::Binary: return storedText;
     default: return value.toString();
     }
 }

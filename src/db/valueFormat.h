@@ -26,6 +26,7 @@ private:
     int decimals = -1;        // -1: as many as the value has
     bool grouping = false;
     QString dateFormat;       // Qt notation
+    QString storedText;       // a binary field's format: the text shown while it holds bytes
 };
 
 } // namespace tav

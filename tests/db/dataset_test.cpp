@@ -80,10 +80,13 @@ TEST_F(DatasetTest, ConditionsNarrowTheListAndKeepItsOrder) {
     EXPECT_EQ(members.rowCount(), 2);
     EXPECT_EQ(members.value(0, "F").toString(), "Иванов");   // order by f kept
     members.setConditionEnabled("Буква", true);
+    EXPECT_EQ(members.rowCount(), 2);   // a flag alone does not re-read
+    members.applyConditions();
     ASSERT_EQ(members.rowCount(), 1);
     EXPECT_EQ(members.value(0, "F").toString(), "Сидоров");
     members.setConditionEnabled("Актуальные", false);
     members.setConditionEnabled("Буква", false);
+    members.applyConditions();
     EXPECT_EQ(members.rowCount(), 3);
 }
 

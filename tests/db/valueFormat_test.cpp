@@ -22,6 +22,10 @@ TEST(ValueFormat, FormatsNumbersAndDatesAsTheGridsShowThem) {
         {FieldKind::Date, "d mmm yyyy", QDate(2026, 12, 14), "14 декабря 2026"},
         {FieldKind::DateTime, "dd.mm.yyyy hh:nn", QDateTime(QDate(2026, 12, 14), QTime(15, 7)), "14.12.2026 15:07"},
         {FieldKind::DateTime, "", QDateTime(QDate(2026, 12, 14), QTime(15, 7)), "14.12.2026 15:07"},
+        // A binary field shows its format while it holds bytes.
+        {FieldKind::Binary, "Есть", QByteArray("\xff\xd8"), "Есть"},
+        {FieldKind::Binary, "Есть", QVariant(), ""},
+        {FieldKind::Binary, "", QByteArray("\xff\xd8"), ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ValueFormat(c.kind, c.format).text(c.value, ru).toStdString(), c.expected.toStdString())

@@ -45,8 +45,9 @@ TEST_F(CarWindowTest, OpensOnTheDemoCarsOrderedByMakeWithOwnersNames) {
             owner.isNull() ? QString()
                            : t.db().selectValue("select fio(f,i,o) from member where id = :id", {{"id", owner}}).toString();
         EXPECT_EQ(cars().value(row, "FIO").toString(), expected) << row;
-        if (row > 0)
+        if (row > 0) {
             EXPECT_LE(cars().value(row - 1, "MARK").toString().compare(cars().value(row, "MARK").toString()), 0);
+        }
     }
     // The demo owners all have their person rows: the first car's name is there.
     EXPECT_FALSE(cars().value(0, "FIO").toString().isEmpty());

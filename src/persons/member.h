@@ -1,0 +1,84 @@
+#pragma once
+// The persons window: everybody the cooperative deals with, with balances and
+// box lists worked out by the database, filters, and under the current person
+// the boxes owned (with their renters), the cars and the payments.
+#include "kfChildForm4.h"
+
+#include <functional>
+
+class QMenu;
+class QProgressBar;
+class QTabWidget;
+class QToolBar;
+
+namespace tav {
+
+class BrowseMap;
+class Dataset;
+class DataGrid;
+class RecordNavigator;
+struct CellContext;
+
+class TfrmMember final : public TkfChildForm {
+    Q_OBJECT
+public:
+    static constexpr int HelpContext = 10;
+    static constexpr int DetailHeight = 200;
+
+    explicit TfrmMember(Database& db, QWidget* parent = nullptr);
+
+    // How the window shows a refused change or a failed command (a message box unless set).
+    void setErrorHandler(std::function<void(const QString&)> handler) { showError = std::move(handler); }
+
+    Dataset* fdsMember = nullptr;
+    Dataset* fdsMemberList = nullptr;
+    Dataset* fdsBoxOwner = nullptr;
+    Dataset* fdsRenters = nullptr;
+    Dataset* fdsCar = nullptr;
+    Dataset* fdsPaykindList = nullptr;
+    Dataset* fdsPaym = nullptr;
+
+    DataGrid* DBGridEh1 = nullptr;        // the persons
+    QTabWidget* PageControl1 = nullptr;   // in the persons grid's detail panel
+    DataGrid* DBGridEh2 = nullptr;        // the boxes the person owns
+    RecordNavigator* DBNavigator1 = nullptr;
+    DataGrid* DBGridEh3 = nullptr;        // the renters of the current box
+    DataGrid* DBGridEh4 = nullptr;        // the person's cars
+    DataGrid* DBGridEh5 = nullptr;        // the person's payments
+
+    QToolBar* ToolBar1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QList<QAction*> filterCommands;       // the category "Фильтр"
+    QAction* aAmountRecalc = nullptr;
+    BrowseMap* browseMap = nullptr;
+    QMenu* miMembers = nullptr;           // "Члены"
+    QMenu* miPayment = nullptr;           // "Платеж"
+    QMenu* pmPhoto = nullptr;             // the photo column's menu
+    QMenu* pmAmount = nullptr;            // the amount column's menu
+
+    void aAmountRecalcExecute();
+    void showPhoto();
+    void loadPhoto();
+    void deletePhoto();
+
+private:
+    void createDatasets();
+    void createMasterGrid();
+    void createCommands();
+    void createMenus();
+    void createDetailPanel();
+    QWidget* createOwnershipTab();
+    QWidget* createCarsTab();
+    QWidget* createPaymentsTab();
+    void colourCell(const CellContext& cell, QColor& background, QFont& font, QColor& text) const;
+    void followCurrentPerson();
+    void reopenDetailPanel();
+    void setPhoto(const QVariant& bytes);
+    // Runs a command of the window; a failure is shown, never thrown on.
+    void guarded(const std::function<void()>& command);
+    void reportFailure(const QString& message);
+
+    std::function<void(const QString&)> showError;
+};
+
+} // namespace tav

@@ -1,0 +1,22 @@
+#pragma once
+// The text colour of a cell of the persons list, from what the person owns,
+// rents and owes.
+#include <QColor>
+#include <QString>
+
+namespace tav {
+
+struct PersonStanding {
+    bool inDebt = false;          // BALANS below zero
+    bool ownsGarages = false;     // BOX_LIST not empty
+    bool ownsBasements = false;   // UNDER_LIST not empty
+    bool rentsGarages = false;    // RENT_LIST not empty
+    bool rentsBasements = false;  // RENTUNDER_LIST not empty
+};
+
+// Ownership colours win over renting colours; the red of a debt shows only in
+// the BALANS cell of a person who neither owns nor rents. Birth dates keep
+// the colour they had. Returns `common` when no rule applies.
+QColor personTextColor(const PersonStanding& person, const QString& fieldName, const QColor& common);
+
+} // namespace tav

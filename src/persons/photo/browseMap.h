@@ -1,0 +1,30 @@
+#pragma once
+// The map command: looks the current person's address up on a web map in the
+// default browser. The map server is a setting.
+#include <QAction>
+#include <QString>
+
+namespace tav {
+
+// The map server's search page for this address, the address appended as it is.
+QString mapSearchUrl(const QString &host, const QString &address);
+
+// The map server from the settings ("Карта", "Сервер"), maps.yandex.ru when not set.
+QString mapServer();
+
+class BrowseMap final : public QAction {
+    Q_OBJECT
+public:
+    explicit BrowseMap(QObject *parent = nullptr);
+
+    // Points the command at this address; it is enabled only when there is one.
+    void setAddress(const QString &address);
+    const QString &url() const { return url_; }
+
+private:
+    void browse() const;
+
+    QString url_;
+};
+
+} // namespace tav

@@ -1,0 +1,210 @@
+#include "member.h"
+
+#include "browseMap.h"
+#include "dataGrid.h"
+#include "dataset.h"
+#include "personsFixture.h"
+#include "qtPrinting.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using namespace tav;
+
+namespace {
+
+struct MemberWindowTest : ::testing::Test {
+    test::PersonsDatabase data;
+    QStringList errors;
+    std::unique_ptr<TfrmMember> window = openWindow();
+
+    std::unique_ptr<TfrmMember> openWindow() {
+        auto w = std::make_unique<TfrmMember>(data.db());
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->setErrorHandler([this](const QString& text) { errors.append(text); });
+        return w;
+    }
+    Dataset& members() { return *window->fdsMember; }
+    void goTo(int person) { members().setCurrentRow(members().locate("ID", person)); }
+    QList<int> shownPersons() {
+        QList<int> ids;
+        for (int row = 0; row < members().rowCount(); ++row) ids.append(members().value(row, "ID").toInt());
+        return ids;
+    }
+    QAction& command(const char* caption) {
+        for (QAction* a : window->filterCommands)
+            if (a->text() == QString::fromUtf8(caption)) return *a;
+        throw std::logic_error(caption);
+    }
+};
+
+} // namespace
+
+TEST_F(MemberWindowTest, OpensOnTheCurrentPersonsByNameWithBalancesBoxListsAndFooters) {
+    EXPECT_EQ(shownPersons(), (QList<int>{test::Abramov, test::Borisova, test::Volkov, test::Dmitriev}));
+    EXPECT_TRUE(members().isConditionEnabled("Актуальные|1"));
+    const int abramov = members().locate("ID", test::Abramov);
+    EXPECT_DOUBLE_EQ(members().value(abramov, "BALANS").toDouble(), -500);
+    EXPECT_EQ(members().value(abramov, "BOX_LIST").toString(), "5");
+    EXPECT_EQ(members().value(abramov, "UNDER_LIST").toString(), "-3");
+    EXPECT_EQ(members().value(members().locate("ID", test::Volkov), "RENT_LIST").toString(), "5");
+    // No payment of a group is an empty balance, not zero, and the sums pass over it.
+    EXPECT_TRUE(members().isNull(members().locate("ID", test::Borisova), "BALANS"));
+    EXPECT_TRUE(members().isNull(abramov, "ELBALANS"));
+    DataGrid& grid = *window->DBGridEh1;
+    EXPECT_EQ(grid.footerText("F"), "4");
+    EXPECT_EQ(grid.footerText("BALANS"), QLocale().toString(200.0, 'f', 2));
+    EXPECT_EQ(grid.footerText("CANDIDAT"), "1");
+    EXPECT_EQ(grid.footerText("CHECK_INFO"), "4");
+    EXPECT_EQ(grid.frozenColumns(), 4);
+    EXPECT_EQ(grid.columnCount(), 29);
+    EXPECT_FALSE(grid.column("PHOTO")->visible);
+    EXPECT_EQ(window->PageControl1->tabText(window->PageControl1->currentIndex()), "Платежи");
+    EXPECT_EQ(grid.rowDetailHeight(), TfrmMember::DetailHeight);
+}
+
+TEST_F(MemberWindowTest, FilterCommandsSwitchTheirConditionsAndNarrowTheListTogether) {
+    struct Case {
+        std::vector<const char*> commands;
+        QList<int> shown;
+    };
+    const QList<int> current{test::Abramov, test::Borisova, test::Volkov, test::Dmitriev};
+    const Case cases[] = {
+        {{"Работники"}, {test::Dmitriev}},
+        {{"Арендаторы"}, {test::Volkov}},
+        {{"На площадке"}, {test::Abramov}},
+        {{"Владельцы гаражей"}, {test::Abramov, test::Borisova}},
+        {{"Владельцы гаражей", "Владельцы подвалов"}, {test::Abramov}},
+        // Commands that name no condition only tick and re-read.
+        {{"Владельцы"}, current},
+        {{"Только гаражи", "Только подвалы"}, current},
+    };
+    for (const Case& c : cases) {
+        for (const char* caption : c.commands) command(caption).trigger();
+        EXPECT_EQ(shownPersons(), c.shown) << c.commands.front();
+        for (const char* caption : c.commands) {
+            EXPECT_TRUE(command(caption).isChecked()) << caption;
+            command(caption).trigger();
+            EXPECT_FALSE(command(caption).isChecked()) << caption;
+        }
+        EXPECT_EQ(shownPersons(), current) << c.commands.front();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(MemberWindowTest, ANewPersonTakesTheNextNumberTodayAndStoresEmptyTextsAsNull) {
+    members().append();
+    EXPECT_EQ(members().value("CHECK_INFO").toInt(), 0);
+    EXPECT_EQ(members().value("CANDIDAT").toInt(), 0);
+    EXPECT_EQ(members().value("ENTER_DATE").toDate(), QDate::currentDate());
+    members().setValue("F", "Новиков");
+    members().setValue("I", "");
+    members().post();
+    EXPECT_EQ(members().value("ID").toInt(), 6);
+    const QVariantMap six{{"ID", 6}};
+    EXPECT_EQ(data.stored("select f from member where id = :ID", six).toString(), "Новиков");
+    EXPECT_TRUE(data.stored("select i from member where id = :ID", six).isNull());
+    EXPECT_EQ(data.stored("select enter_date from member where id = :ID", six).toDate(), QDate::currentDate());
+    EXPECT_GE(members().locate("ID", 6), 0);   // shown until the list is read again
+    command("Владельцы").trigger();
+    EXPECT_LT(members().locate("ID", 6), 0);   // then hidden as a former person
+}
+
+TEST_F(MemberWindowTest, TheTabsFollowTheCurrentPersonAndTheRentersTheirBox) {
+    goTo(test::Abramov);
+    EXPECT_EQ(window->fdsBoxOwner->rowCount(), 2);
+    EXPECT_EQ(window->fdsCar->rowCount(), 1);
+    EXPECT_EQ(window->fdsPaym->rowCount(), 1);
+    window->fdsBoxOwner->setCurrentRow(window->fdsBoxOwner->locate("ID", 5));
+    ASSERT_EQ(window->fdsRenters->rowCount(), 1);
+    EXPECT_EQ(window->fdsRenters->value("RENTFIO").toString(), "Волков О.И.");
+    goTo(test::Borisova);
+    EXPECT_EQ(window->fdsBoxOwner->rowCount(), 1);
+    EXPECT_EQ(window->fdsCar->rowCount(), 0);
+    EXPECT_EQ(window->fdsPaym->rowCount(), 0);
+}
+
+TEST_F(MemberWindowTest, ChangesInTheTabsReachThePersonsRow) {
+    goTo(test::Borisova);
+    window->fdsBoxOwner->remove();
+    EXPECT_EQ(data.stored("select count(*) from box where id = 17").toInt(), 0);   // the box itself is gone
+    EXPECT_TRUE(members().value("BOX_LIST").toString().isEmpty());
+
+    goTo(test::Abramov);
+    window->fdsBoxOwner->append();
+    window->fdsBoxOwner->setValue("ID", 40);
+    window->fdsBoxOwner->post();
+    EXPECT_EQ(data.stored("select owner_id from box where id = 40").toInt(), test::Abramov);
+    EXPECT_EQ(members().value("BOX_LIST").toString(), "5, 40");
+}
+
+TEST_F(MemberWindowTest, EditingThePlateOfAStoredCarDoesNotChangeTheStoredPlate) {
+    goTo(test::Abramov);
+    Dataset& cars = *window->fdsCar;
+    cars.setValue("GOS_NUMBER", "Х999ХХ69");
+    cars.setValue("COLOR", "синий");
+    cars.post();
+    EXPECT_EQ(data.stored("select count(*) from car where gos_number = 'Х999ХХ69'").toInt(), 0);
+    EXPECT_EQ(data.stored("select color from car where gos_number = 'А123ВС69'").toString(), "синий");
+}
+
+TEST_F(MemberWindowTest, NameDropDownsOfferEveryStoredValueOnce) {
+    data.db().execute("update member set i = ' Иван ' where id = 4");
+    GridColumn& given = *window->DBGridEh1->column("I");
+    given.beforeDropDown(given);
+    EXPECT_EQ(given.pickList, (QStringList{"Анна", "Иван", "Лев", "Олег"}));
+    EXPECT_TRUE(given.keyList.isEmpty());
+    GridColumn& patronymic = *window->DBGridEh1->column("O");
+    patronymic.beforeDropDown(patronymic);
+    EXPECT_EQ(patronymic.pickList, (QStringList{"Ильич", "Павлович", "Петрович", "Сергеевна"}));
+}
+
+TEST_F(MemberWindowTest, TheMapCommandFollowsTheCurrentPersonsAddress) {
+    goTo(test::Abramov);
+    EXPECT_TRUE(window->browseMap->isEnabled());
+    EXPECT_TRUE(window->browseMap->url().endsWith("/?text=г. Тверь, ул. Гаражная, 5"));
+    goTo(test::Borisova);
+    EXPECT_FALSE(window->browseMap->isEnabled());
+    members().setValue("ADRESS", "Тверь");
+    EXPECT_TRUE(window->browseMap->isEnabled());
+}
+
+TEST_F(MemberWindowTest, APhotoShowsAsATextInItsColumn) {
+    data.db().execute("update member set photo = :P where id = 1", {{"P", QByteArray("\xff\xd8 not really")}});
+    members().reopen();
+    const QAbstractItemModel& model = *window->DBGridEh1->sourceModel();
+    const int photo = members().fieldIndex("PHOTO");
+    EXPECT_EQ(model.index(members().locate("ID", test::Abramov), photo).data().toString(), "Есть");
+    EXPECT_EQ(model.index(members().locate("ID", test::Borisova), photo).data().toString(), "");
+}
+
+TEST_F(MemberWindowTest, TheWindowBringsItsMenusAndItsColumnMenus) {
+    QStringList titles;
+    for (QMenu* menu : window->mergedMenus()) {
+        titles.append(menu->title());
+        EXPECT_EQ(menu->property("groupIndex").toInt(), 3);
+    }
+    EXPECT_EQ(titles, (QStringList{"Члены", "Платеж"}));
+    EXPECT_EQ(window->DBGridEh5->column("AMOUNT")->popupMenu, window->pmAmount);
+    EXPECT_EQ(window->pmAmount->actions().value(0)->text(), "Пересчитать сумму");
+    EXPECT_EQ(window->DBGridEh1->column("PHOTO")->popupMenu, window->pmPhoto);
+}
+
+TEST_F(MemberWindowTest, AReReadPersonReopensTheDetailPanel) {
+    goTo(test::Abramov);
+    window->DBGridEh1->setRowDetailVisible(true);
+    ASSERT_TRUE(window->DBGridEh1->isRowDetailVisible());
+    QSignalSpy hidden(window->DBGridEh1, &DataGrid::rowDetailHidden);
+    QSignalSpy shown(window->DBGridEh1, &DataGrid::rowDetailShown);
+    window->fdsPaym->append();
+    window->fdsPaym->setValue("AMOUNT", 100.0);
+    window->fdsPaym->post();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hidden.count(), 1);
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_TRUE(window->DBGridEh1->isRowDetailVisible());
+    EXPECT_DOUBLE_EQ(members().value("BALANS").toDouble(), -400);
+}
