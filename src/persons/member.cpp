@@ -46,6 +46,7 @@ TfrmMember::TfrmMember(Database& db, QWidget* parent) : TkfChildForm(db, parent)
     createMasterGrid();
     createDetailPanel();
     createMenus();
+    for (DataGrid* grid : findChildren<DataGrid*>()) grid->fitColumnsToTitles();
     setUpWindow();
     followCurrentPerson();
 }

@@ -37,6 +37,7 @@ QVBoxLayout* tightLayout(QWidget* owner) {
 void TfrmMember::createDetailPanel() {
     DBGridEh1->setRowDetailHeight(DetailHeight);
     DBGridEh1->setRowDetailEnabled(true);
+    DBGridEh1->setRowDetailResizable(true);   // the nested renters panel may need more room
     QWidget* panel = DBGridEh1->rowDetailPanel();
     PageControl1 = new QTabWidget(panel);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));

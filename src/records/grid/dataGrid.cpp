@@ -12,9 +12,12 @@
 #include "searchPanel.h"
 #include "titles.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -258,6 +261,20 @@ void DataGrid::setColumnVisible(const QString& fieldName, bool visible) {
     c->visible = visible;
     applyColumns();
     emit columnVisibilityChanged();
+}
+
+void DataGrid::fitColumnsToTitles() {
+    QStringList captions;
+    for (const auto& c : cols) captions.append(splitTitleAndHint(titleOf(*c)).title);
+    QFont bold = table->horizontalHeader()->font();
+    bold.setBold(true);
+    const QFontMetrics plain(table->horizontalHeader()->font()), strong(bold);
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+    const std::vector<int> needed = titleWidths(captions, [&](const QString& text) {
+        return std::max(plain.horizontalAdvance(text), strong.horizontalAdvance(text)) + margin;
+    });
+    for (size_t i = 0; i < cols.size(); ++i) cols[i]->width = std::max(cols[i]->width, needed[i]);
+    applyColumns();
 }
 
 void DataGrid::applyColumns() {

@@ -63,6 +63,9 @@ public:
     GridColumn* column(const QString& fieldName);    // null when the grid has none
     // After changing columns through columnAt() or column(): show the changes.
     void applyColumns();
+    // Widens the columns whose titles would be cut short (a group's title
+    // counts for a column that holds it alone).
+    void fitColumnsToTitles();
     void setColumnVisible(const QString& fieldName, bool visible);
     // The caption a column shows: its own, else its field's label.
     QString titleOf(const GridColumn& column) const;

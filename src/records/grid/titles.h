@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 namespace tav {
 
 struct TitleAndHint {
@@ -19,5 +22,10 @@ TitleAndHint splitTitleAndHint(const QString& caption);
 
 // The levels of a caption's title, top first: "А|Б|В" gives {"А", "Б", "В"}.
 QStringList titleLevels(const QString& caption);
+
+// For titles shown side by side: the width each column needs so that every
+// level of its title that it does not share with a neighbour fits, given the
+// width of a text. A group's title shared by neighbours is not counted.
+std::vector<int> titleWidths(const QStringList& captions, const std::function<int(const QString&)>& textWidth);
 
 } // namespace tav

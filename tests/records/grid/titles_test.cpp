@@ -33,3 +33,12 @@ TEST(TitleLevels, SplitsAtEveryBar) {
     EXPECT_EQ(titleLevels("Человек|Фамилия"), (QStringList{"Человек", "Фамилия"}));
     EXPECT_EQ(titleLevels("Счетчик|предыдущий|дата"), (QStringList{"Счетчик", "предыдущий", "дата"}));
 }
+
+TEST(TitleWidths, CountEveryLevelAColumnHoldsAloneButNotASharedGroup) {
+    auto letters = [](const QString& text) { return int(text.size()); };
+    const QStringList captions{"Человек|Фамилия", "Человек|Имя", "Дата рождения", "Собственность|дата",
+                               "История", "Счетчик|предыдущий|показания", "Счетчик|предыдущий|дата",
+                               "Счетчик|разность"};
+    const std::vector<int> expected{7, 3, 13, 13, 7, 9, 4, 8};
+    EXPECT_EQ(titleWidths(captions, letters), expected);
+}
