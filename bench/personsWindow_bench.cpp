@@ -34,61 +34,59 @@ void untilPainted(QWidget& window, QTableView& body) {
 
 double milliseconds(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
 
-double openPlain() {
-    QElapsedTimer clock;
-    clock.start();
-    Dataset members(db(), QStringLiteral("fdsMember"));
-    members.setStatements({.select = QStringLiteral("select * from member order by f,i,o")});
-    members.open();
+// A plain grid over the persons table, shown.
+struct PlainGrid {
+    Dataset members{db(), QStringLiteral("fdsMember")};
     DataGrid grid;
-    grid.setDataset(&members);
-    untilPainted(grid, *grid.view());
-    return milliseconds(clock);
-}
+    PlainGrid() {
+        members.setStatements({.select = QStringLiteral("select * from member order by f,i,o")});
+        members.open();
+        grid.setDataset(&members);
+        untilPainted(grid, *grid.view());
+    }
+};
 
-double openPersons() {
+// The persons window, shown.
+struct PersonsWindow {
+    TfrmMember window{db()};
+    PersonsWindow() {
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        untilPainted(window, *window.DBGridEh1->view());
+    }
+};
+
+template <typename Shown>
+double timeToOpen() {
     QElapsedTimer clock;
     clock.start();
-    TfrmMember window(db());
-    window.setAttribute(Qt::WA_DeleteOnClose, false);
-    untilPainted(window, *window.DBGridEh1->view());
+    Shown shown;
     return milliseconds(clock);
 }
 
 // Moves through the first 100 rows one by one, painting after each move.
-template <typename Open>
-double move100(Open open) {
-    return open([](DataGrid& grid, Dataset& rows) {
-        QElapsedTimer clock;
-        clock.start();
-        for (int row = 1; row <= std::min(100, rows.rowCount() - 1); ++row) {
-            grid.setCurrentRow(row);
-            QApplication::processEvents();
-        }
-        return milliseconds(clock);
-    });
+double move100(DataGrid& grid, const Dataset& rows) {
+    QElapsedTimer clock;
+    clock.start();
+    for (int row = 1; row <= std::min(100, rows.rowCount() - 1); ++row) {
+        grid.setCurrentRow(row);
+        QApplication::processEvents();
+    }
+    return milliseconds(clock);
 }
+
+double openPlain() { return timeToOpen<PlainGrid>(); }
+double openPersons() { return timeToOpen<PersonsWindow>(); }
 
 double movePlain() {
-    return move100([](auto walk) {
-        Dataset members(db(), QStringLiteral("fdsMember"));
-        members.setStatements({.select = QStringLiteral("select * from member order by f,i,o")});
-        members.open();
-        DataGrid grid;
-        grid.setDataset(&members);
-        untilPainted(grid, *grid.view());
-        return walk(grid, members);
-    });
+    PlainGrid plain;
+    return move100(plain.grid, plain.members);
 }
 
+// With the detail panel open, so the three tabs follow each move.
 double movePersons() {
-    return move100([](auto walk) {
-        TfrmMember window(db());
-        window.setAttribute(Qt::WA_DeleteOnClose, false);
-        untilPainted(window, *window.DBGridEh1->view());
-        window.DBGridEh1->setRowDetailVisible(true);
-        return walk(*window.DBGridEh1, *window.fdsMember);
-    });
+    PersonsWindow persons;
+    persons.window.DBGridEh1->setRowDetailVisible(true);
+    return move100(*persons.window.DBGridEh1, *persons.window.fdsMember);
 }
 
 double best(double (*run)(), int times) {

@@ -17,7 +17,6 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QTimer>
 #include <QToolBar>
@@ -155,7 +154,6 @@ void TfrmMember::createMasterGrid() {
     DBGridEh1->setCellParams(CellParams([this](const CellContext& cell, QColor& background, QFont& font, QColor& text) {
         colourCell(cell, background, font, text);
     }));
-    connect(DBGridEh1, &DataGrid::failed, this, &TfrmMember::reportFailure);
 }
 
 void TfrmMember::createMenus() {
@@ -244,18 +242,6 @@ void TfrmMember::setPhoto(const QVariant& bytes) {
     }
 }
 
-void TfrmMember::guarded(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const SilentAbort&) {
-    } catch (const Error& failure) {
-        reportFailure(failure.text);
-    }
-}
 
-void TfrmMember::reportFailure(const QString& message) {
-    if (showError) showError(message);
-    else QMessageBox::warning(this, windowTitle(), message);
-}
 
 } // namespace tav

@@ -4,7 +4,6 @@
 // the boxes owned (with their renters), the cars and the payments.
 #include "kfChildForm4.h"
 
-#include <functional>
 
 class QMenu;
 class QProgressBar;
@@ -27,8 +26,6 @@ public:
 
     explicit TfrmMember(Database& db, QWidget* parent = nullptr);
 
-    // How the window shows a refused change or a failed command (a message box unless set).
-    void setErrorHandler(std::function<void(const QString&)> handler) { showError = std::move(handler); }
 
     Dataset* fdsMember = nullptr;
     Dataset* fdsMemberList = nullptr;
@@ -74,11 +71,7 @@ private:
     void followCurrentPerson();
     void reopenDetailPanel();
     void setPhoto(const QVariant& bytes);
-    // Runs a command of the window; a failure is shown, never thrown on.
-    void guarded(const std::function<void()>& command);
-    void reportFailure(const QString& message);
 
-    std::function<void(const QString&)> showError;
 };
 
 } // namespace tav

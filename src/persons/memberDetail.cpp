@@ -46,8 +46,6 @@ void TfrmMember::createDetailPanel() {
     PageControl1->addTab(createCarsTab(), QStringLiteral("Автомобили"));
     PageControl1->addTab(createPaymentsTab(), QStringLiteral("Платежи"));
     PageControl1->setCurrentIndex(2);
-    for (DataGrid* grid : PageControl1->findChildren<DataGrid*>())
-        connect(grid, &DataGrid::failed, this, &TfrmMember::reportFailure);
 }
 
 QWidget* TfrmMember::createOwnershipTab() {
@@ -81,7 +79,6 @@ QWidget* TfrmMember::createOwnershipTab() {
         {.fieldName = QStringLiteral("BOX_ID"), .width = 70},
         {.fieldName = QStringLiteral("MEMBER_ID"), .width = 70},
     });
-    connect(DBNavigator1, &RecordNavigator::failed, this, &TfrmMember::reportFailure);
     return page;
 }
 

@@ -9,7 +9,6 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -167,7 +166,6 @@ void TfrmBox::createBoxGrid() {
     DBGridEh1->setRowHighlight(true);
     DBGridEh1->setRowDetailEnabled(true);
     DBGridEh1->setRowDetailHeight(300);
-    connect(DBGridEh1, &DataGrid::failed, this, &TfrmBox::reportFailure);
     layout->addWidget(DBGridEh1);
     setCentralWidget(frame);
 }
@@ -200,7 +198,6 @@ void TfrmBox::createDetailPanel() {
         {.fieldName = QStringLiteral("COUNTER"), .width = 80},
         {.fieldName = QStringLiteral("N"), .width = 60},
     });
-    connect(DBGridEh2, &DataGrid::failed, this, &TfrmBox::reportFailure);
     detailTabs->addTab(DBGridEh2, QStringLiteral("Платежи"));
 
     DBGridEh3 = new DataGrid(detailTabs);
@@ -211,13 +208,7 @@ void TfrmBox::createDetailPanel() {
         {.fieldName = QStringLiteral("BRNAME"), .width = 150},
     });
     DBGridEh3->view()->horizontalHeader()->setStretchLastSection(true);
-    connect(DBGridEh3, &DataGrid::failed, this, &TfrmBox::reportFailure);
     detailTabs->addTab(DBGridEh3, QStringLiteral("Аренда"));
-}
-
-void TfrmBox::reportFailure(const QString& message) {
-    if (showError) showError(message);
-    else QMessageBox::warning(this, windowTitle(), message);
 }
 
 } // namespace tav

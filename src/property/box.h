@@ -3,8 +3,6 @@
 // owner, and under the current row the payments booked on it and its renters.
 #include "kfChildForm4.h"
 
-#include <QVariantList>
-#include <functional>
 
 class QTabWidget;
 
@@ -21,8 +19,6 @@ public:
 
     explicit TfrmBox(Database& db, QWidget* parent = nullptr);
 
-    // How the window shows a refused post or delete (a message box unless set).
-    void setErrorHandler(std::function<void(const QString&)> handler) { showError = std::move(handler); }
 
     Dataset* fdsFIO = nullptr;
     Dataset* fdsBR = nullptr;
@@ -39,9 +35,7 @@ private:
     void createDatasets();
     void createBoxGrid();
     void createDetailPanel();
-    void reportFailure(const QString& message);
 
-    std::function<void(const QString&)> showError;
 };
 
 } // namespace tav

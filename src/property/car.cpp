@@ -7,7 +7,6 @@
 #include "recordNavigator.h"
 
 #include <QGroupBox>
-#include <QMessageBox>
 #include <QSortFilterProxyModel>
 #include <QVBoxLayout>
 
@@ -51,7 +50,7 @@ const QStringList fuelCodes{QStringLiteral("0"), QStringLiteral("1")};
 } // namespace
 
 TfrmCar::TfrmCar(Database& db, QWidget* parent)
-    : TkfChildForm(db, parent), showError([this](const QString& text) { QMessageBox::warning(this, QString(), text); }) {
+    : TkfChildForm(db, parent) {
     setObjectName(QStringLiteral("frmCar"));
     setProperty("helpContext", HelpContext);
     createDatasets();
@@ -150,7 +149,6 @@ void TfrmCar::createCarGrid() {
         if (cell.column.fieldName == u"MARK" && cell.row != DBGridEh1->currentRow() && repeatsMakeAbove(cell.row))
             text = Qt::transparent;
     }));
-    connect(DBGridEh1, &DataGrid::failed, this, [this](const QString& message) { showError(message); });
 }
 
 // Whether the row above this one in the grid's order shows the same make.
@@ -228,8 +226,6 @@ void TfrmCar::createDriverPanel() {
     DBGridEh2->setColumns({{.fieldName = QStringLiteral("FIO"), .width = 250, .footer = GridColumn::Footer::Count}});
     DBGridEh2->setIncrementalSearch(true);
     DBGridEh2->setTitleSorting(true);
-    connect(DBNavigator1, &RecordNavigator::failed, this, [this](const QString& message) { showError(message); });
-    connect(DBGridEh2, &DataGrid::failed, this, [this](const QString& message) { showError(message); });
 }
 
 } // namespace tav

@@ -5,7 +5,6 @@
 
 #include <QStringList>
 
-#include <functional>
 
 namespace tav {
 
@@ -20,8 +19,6 @@ public:
 
     explicit TfrmCar(Database& db, QWidget* parent = nullptr);
 
-    // How the window shows a refused post or delete (a message box unless set).
-    void setErrorHandler(std::function<void(const QString&)> handler) { showError = std::move(handler); }
 
     Dataset* fdsCar = nullptr;
     Dataset* fdsDriver = nullptr;
@@ -38,7 +35,6 @@ private:
     void offerRecentColors();
     bool repeatsMakeAbove(int row) const;
 
-    std::function<void(const QString&)> showError;
     static constexpr int maxRecentColors = 10;
     QStringList recentColors;   // typed in this window, the latest first
 };

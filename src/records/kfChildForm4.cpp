@@ -5,6 +5,8 @@
 #include "dataGridAccess.h"
 #include "database.h"
 #include "dataset.h"
+#include "error.h"
+#include "recordNavigator.h"
 #include "programSettings.h"
 
 #include <QAction>
@@ -83,8 +85,25 @@ void TkfChildForm::setUpWindow() {
             updateCommands();
         });
         if (Dataset* d = grid->dataset()) connect(d, &Dataset::stateChanged, this, &TkfChildForm::updateCommands);
+        connect(grid, &DataGrid::failed, this, &TkfChildForm::reportFailure);
     }
+    for (RecordNavigator* navigator : findChildren<RecordNavigator*>())
+        connect(navigator, &RecordNavigator::failed, this, &TkfChildForm::reportFailure);
     updateCommands();
+}
+
+void TkfChildForm::reportFailure(const QString& message) {
+    if (showError) showError(message);
+    else QMessageBox::warning(this, windowTitle(), message);
+}
+
+void TkfChildForm::guarded(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const SilentAbort&) {
+    } catch (const Error& failure) {
+        reportFailure(failure.text);
+    }
 }
 
 // Every dataset commits each post and delete at once (the datasets do so by

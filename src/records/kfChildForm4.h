@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 
@@ -43,12 +45,20 @@ public:
 
     void aClonRecordExecute();
 
+    // How the window shows a refused change or a failed command: a message
+    // box unless a handler is set. The grids and navigators report here.
+    void setErrorHandler(std::function<void(const QString&)> handler) { showError = std::move(handler); }
+    void reportFailure(const QString& message);
+
 protected:
     // The base's set-up: the derived window calls it once its own design
     // (datasets, grids, menus) is in place, before its own creation code.
     void setUpWindow();
 
     void closeEvent(QCloseEvent* event) override;
+
+    // Runs a command of the window; a failure is reported, never thrown on.
+    void guarded(const std::function<void()>& run);
 
 private:
     void createCommands();
@@ -58,7 +68,8 @@ private:
 
     Database& db;
     QPointer<QAction> command;
-    QPointer<DataGrid> popupGrid;   // the grid on which the popup menu was last opened
+    QPointer<DataGrid> popupGrid;
+    std::function<void(const QString&)> showError;   // the grid on which the popup menu was last opened
 };
 
 } // namespace tav

@@ -1,5 +1,4 @@
 set(PHOTO_TESTS
-  photo/urlCatcher.h
   photo/modalAnswer.h
   photo/samplePicture.h
   photo/foto_test.cpp
