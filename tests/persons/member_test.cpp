@@ -4,9 +4,17 @@
 #include "dataGrid.h"
 #include "dataset.h"
 #include "personsFixture.h"
+#include "photo/modalAnswer.h"
+#include "photo/samplePicture.h"
 #include "qtPrinting.h"
+#include "statement.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -207,4 +215,79 @@ TEST_F(MemberWindowTest, AReReadPersonReopensTheDetailPanel) {
     EXPECT_EQ(shown.count(), 1);
     EXPECT_TRUE(window->DBGridEh1->isRowDetailVisible());
     EXPECT_DOUBLE_EQ(members().value("BALANS").toDouble(), -400);
+}
+
+TEST_F(MemberWindowTest, ThePhotoOpensInAWindowOfItsOwnSizeCaptionedWithTheFullName) {
+    data.db().execute("update member set photo = :P where id = 1", {{"P", samplePicture({640, 480}, "JPEG")}});
+    members().reopen();
+    goTo(test::Borisova);
+    window->showPhoto();   // no photo: nothing opens, nothing waits
+    goTo(test::Abramov);
+    QSize client;
+    QString caption;
+    answerNextModal([&](QWidget* photo) {
+        client = photo->size();
+        caption = photo->windowTitle();
+        photo->close();
+    });
+    window->showPhoto();
+    EXPECT_EQ(client, QSize(640, 480));
+    EXPECT_EQ(caption, "Абрамов Иван Петрович");
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(MemberWindowTest, BytesThatAreNoPictureAreReportedAndOpenNoWindow) {
+    data.db().execute("update member set photo = :P where id = 1", {{"P", QByteArray("не фотография")}});
+    members().reopen();
+    goTo(test::Abramov);
+    window->showPhoto();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().startsWith("Не удалось прочитать фотографию")) << errors.front().toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MemberWindowTest, DeletingThePhotoAsksFirstAndOnlyYesRemovesIt) {
+    data.db().execute("update member set photo = :P where id = 1", {{"P", samplePicture({8, 8}, "JPEG")}});
+    members().reopen();
+    goTo(test::Abramov);
+    auto answer = [](QMessageBox::StandardButton button) {
+        answerNextModal([button](QWidget* question) {
+            auto* box = qobject_cast<QMessageBox*>(question);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text(), "Удалить фотографию?");
+            box->button(button)->click();
+        });
+    };
+    const char* stored = "select count(*) from member where id = 1 and photo is not null";
+    answer(QMessageBox::No);
+    window->deletePhoto();
+    EXPECT_EQ(data.stored(stored).toInt(), 1);
+    answer(QMessageBox::Yes);
+    window->deletePhoto();
+    EXPECT_EQ(data.stored(stored).toInt(), 0);
+    EXPECT_TRUE(members().isNull(members().currentRow(), "PHOTO"));
+}
+
+TEST_F(MemberWindowTest, ALoadedPhotoIsStoredAsTheFilesBytesAndWrittenAtOnce) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("снимок.jpg");
+    const QByteArray bytes = "не проверяется при загрузке";   // any bytes of the chosen file
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    goTo(test::Borisova);
+    answerNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    window->loadPhoto();
+    EXPECT_EQ(members().state(), Dataset::State::Browse);
+    const QVariant stored = data.stored("select photo from member where id = 2");
+    ASSERT_EQ(stored.userType(), qMetaTypeId<BlobId>());
+    EXPECT_EQ(data.db().readBlob(stored.value<BlobId>()), bytes);
+    const int photo = members().fieldIndex("PHOTO");
+    EXPECT_EQ(window->DBGridEh1->sourceModel()->index(members().currentRow(), photo).data().toString(), "Есть");
 }
