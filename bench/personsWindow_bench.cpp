@@ -1,7 +1,7 @@
 // The persons window on the scaled data: the time until its first rows are
-// painted (balances, box lists and footer sums included) and the time to move
-// through 100 persons with the three tabs following, against a plain grid
-// over "select * from member" in the same run.
+// painted, the time until every person is read (the footer sums final), and
+// the time to move through 100 persons with the three tabs following, against
+// a plain grid over "select * from member" in the same run.
 #include "dataGrid.h"
 #include "dataset.h"
 #include "member.h"
@@ -77,6 +77,15 @@ double move100(DataGrid& grid, const Dataset& rows) {
 double openPlain() { return timeToOpen<PlainGrid>(); }
 double openPersons() { return timeToOpen<PersonsWindow>(); }
 
+// Until every person is read and the footer sums are final.
+double openPersonsWhole() {
+    QElapsedTimer clock;
+    clock.start();
+    PersonsWindow persons;
+    while (persons.window.fdsMember->isFetching()) QApplication::processEvents();
+    return milliseconds(clock);
+}
+
 double movePlain() {
     PlainGrid plain;
     return move100(plain.grid, plain.members);
@@ -104,6 +113,9 @@ int main(int argc, char** argv) {
     const double plainOpen = best(openPlain, 5), personsOpen = best(openPersons, 5);
     std::printf("open: persons window %.1f ms, plain grid %.1f ms, ratio %.2f\n", personsOpen, plainOpen,
                 personsOpen / plainOpen);
+    const double personsWhole = best(openPersonsWhole, 3);
+    std::printf("open until every person is read: persons window %.1f ms, ratio %.2f\n", personsWhole,
+                personsWhole / plainOpen);
     const double plainMove = best(movePlain, 3), personsMove = best(movePersons, 3);
     std::printf("move through 100 persons: persons window %.1f ms (%.2f ms each), plain grid %.1f ms, ratio %.2f\n",
                 personsMove, personsMove / 100, plainMove, personsMove / plainMove);

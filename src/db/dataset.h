@@ -14,6 +14,8 @@
 #include <map>
 #include <memory>
 
+class QTimer;
+
 namespace tav {
 
 class Database;
@@ -91,6 +93,14 @@ public:
     // Runs when an insert starts, before the new row exists (the former row is still current).
     void setBeforeInsertHandler(std::function<void(Dataset&)> handler) { beforeInsert = std::move(handler); }
 
+    // Reads the first `firstRows` rows when opening and the rest in batches
+    // while the program is idle; whatever needs every row reads the rest first.
+    void setFetchInBatches(int firstRows) { batchFirstRows = firstRows; }
+    bool isFetching() const { return pendingSelect != nullptr; }
+    // Reads the rows not read yet (reading more does not change what the
+    // dataset holds, only how much of it is in memory).
+    void fetchRest() const;
+
     void open();
     void close();
     void reopen();                       // keeps the current row where it can
@@ -131,6 +141,9 @@ signals:
     void rowAboutToBeRemoved(int row);
     void rowChanged(int row);
     void rowRefreshed(int row);          // re-read from the database by refreshRow
+    void rowsAboutToBeAppended(int first, int last);   // read in a later batch
+    void rowsAppended(int first, int last);
+    void fetchFailed(const QString& message);          // a later batch could not be read
     void rowInserted(int row);
     void rowRemoved(int row);
     void currentRowChanged(int row);
@@ -150,7 +163,10 @@ private:
         QList<QVariantList> rows;
     };
     Fetched fetch(const QString& select, const Row* context);
-    void load();   // (re)reads every row of the select
+    void load();   // (re)reads the rows of the select, or its first batch
+    Row rowOf(QVariantList values) const;
+    void fetchBatch();
+    void stopFetching();
     void defineQueryFields(const QList<ColumnInfo>& columns);
     QVariant paramValue(const QString& name, const Row* row) const;
     Statement& prepared(const QString& sql);
@@ -188,6 +204,9 @@ private:
     RowHandler calc;
     RowHandler newRow;
     std::function<void(Dataset&)> beforeInsert;
+    int batchFirstRows = 0;              // 0: every row at once
+    Statement* pendingSelect = nullptr;  // the select whose cursor holds unread rows
+    QTimer* batchTimer = nullptr;        // child; paces the batches
     QList<Row> rows;
     int current = -1;
     State rowState = State::Inactive;

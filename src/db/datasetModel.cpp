@@ -13,6 +13,9 @@ DatasetModel::DatasetModel(Dataset& dataset, QObject* parent) : QAbstractTableMo
     });
     connect(&data_, &Dataset::rowAboutToBeInserted, this, [this](int row) { beginInsertRows({}, row, row); });
     connect(&data_, &Dataset::rowInserted, this, [this] { endInsertRows(); });
+    connect(&data_, &Dataset::rowsAboutToBeAppended, this,
+            [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(&data_, &Dataset::rowsAppended, this, [this] { endInsertRows(); });
     connect(&data_, &Dataset::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
     connect(&data_, &Dataset::rowRemoved, this, [this] { endRemoveRows(); });
     connect(&data_, &Dataset::rowChanged, this, [this](int row) {

@@ -1,5 +1,7 @@
 #include "statement.h"
 
+#include <limits>
+
 #include "database.h"
 #include "fb.h"
 #include "fbValues.h"
@@ -42,6 +44,7 @@ struct Statement::Impl {
     QByteArray inBuffer;
     QByteArray outBuffer;
     unsigned type = 0;
+    fb::Ref<Firebird::IResultSet> cursor;   // open between openCursor() and the last fetch()
 
     QVariantList readRow(Database& db) const {
         QVariantList row;
@@ -103,19 +106,51 @@ void Statement::setParams(const QVariantMap& values) {
 }
 
 QList<QVariantList> Statement::fetchAll() {
-    QList<QVariantList> rows;
+    openCursor();
+    return fetch(std::numeric_limits<int>::max());
+}
+
+void Statement::openCursor() {
+    closeCursor();
     try {
         fb::Status st;
-        fb::Ref<Firebird::IResultSet> cursor(impl->statement->openCursor(
-            &st, db.transaction(), impl->inMeta.get(), impl->inBuffer.data(), impl->outMeta.get(), 0));
-        while (cursor->fetchNext(&st, impl->outBuffer.data()) == Firebird::IStatus::RESULT_OK)
-            rows.append(impl->readRow(db));
-        cursor->close(&st);
-        (void)cursor.release();   // close() has released it
+        impl->cursor.reset(impl->statement->openCursor(&st, db.transaction(), impl->inMeta.get(),
+                                                       impl->inBuffer.data(), impl->outMeta.get(), 0));
     } catch (const Firebird::FbException& e) {
         throw db.translate(e);
     }
+}
+
+QList<QVariantList> Statement::fetch(int count) {
+    QList<QVariantList> rows;
+    if (!impl->cursor) return rows;
+    try {
+        fb::Status st;
+        while (rows.size() < count) {
+            if (impl->cursor->fetchNext(&st, impl->outBuffer.data()) != Firebird::IStatus::RESULT_OK) {
+                closeCursor();
+                break;
+            }
+            rows.append(impl->readRow(db));
+        }
+    } catch (const Firebird::FbException& e) {
+        closeCursor();
+        throw db.translate(e);
+    }
     return rows;
+}
+
+bool Statement::cursorOpen() const { return bool(impl->cursor); }
+
+void Statement::closeCursor() {
+    if (!impl->cursor) return;
+    try {
+        fb::Status st;
+        impl->cursor->close(&st);
+        (void)impl->cursor.release();   // close() has released it
+    } catch (const Firebird::FbException&) {
+        impl->cursor.reset(nullptr);      // a cursor the server already dropped
+    }
 }
 
 QVariantList Statement::execute() {

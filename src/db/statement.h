@@ -63,6 +63,12 @@ public:
     // Runs a SELECT and reads every row: texts and text blobs as QString,
     // binary blobs as BlobId, numbers, dates and times as the Qt types.
     QList<QVariantList> fetchAll();
+    // The same in steps: openCursor() runs the SELECT, fetch() reads up to
+    // `count` more rows and closes the cursor after the last one.
+    void openCursor();
+    QList<QVariantList> fetch(int count);
+    bool cursorOpen() const;
+    void closeCursor();
     // Runs a statement without a cursor; a singleton result (EXECUTE PROCEDURE,
     // RETURNING) comes back as one row, otherwise the row is empty.
     QVariantList execute();

@@ -139,6 +139,9 @@ void showAsDate(Dataset& data, std::initializer_list<const char*> names) {
 Dataset* createMemberList(Database& db, QObject* parent) {
     auto* members = new Dataset(db, QStringLiteral("fdsMember"), parent);
     members->setStatements(memberStatements);
+    // The balances and box lists cost the database most: the first screens
+    // show at once, the rest follow while the program is idle.
+    members->setFetchInBatches(100);
     members->setGenerator(QStringLiteral("GEN_MEMBER_ID"), QStringLiteral("ID"));
     members->setKeyFields({QStringLiteral("ID")});
     describe(*members, memberFields);

@@ -113,6 +113,7 @@ void TkfChildForm::guarded(const std::function<void()>& run) {
 void TkfChildForm::setUpDatasets() {
     const QString roleCondition = db.roleName().toUpper() + u'$';
     for (Dataset* dataset : findChildren<Dataset*>()) {
+        connect(dataset, &Dataset::fetchFailed, this, &TkfChildForm::reportFailure);
         if (dataset->tag() != 0) continue;
         if (db.isOpen() && !db.isAdministrator() && dataset->hasCondition(roleCondition))
             dataset->setConditionEnabled(roleCondition, true);

@@ -1,7 +1,9 @@
 #include "dataset.h"
 #include "testDatabase.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tav;
@@ -227,4 +229,37 @@ TEST(DatasetRefresh, AnUpdateThatKeepsTheKeyShowsTheStoredRowAgain) {
     EXPECT_EQ(boxes.value("ID").toInt(), 7);
     EXPECT_EQ(boxes.value("NORMATIV").toInt(), 200);
     EXPECT_EQ(boxes.oldValue(0, "ID").toInt(), 7);
+}
+
+TEST_F(DatasetTest, ABatchedListShowsItsFirstRowsAndReadsTheRestWhenIdleOrWhenAllAreNeeded) {
+    int argc = 1;
+    char name[] = "tav_db_tests";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+
+    members.setFetchInBatches(2);
+    QSignalSpy appended(&members, &Dataset::rowsAppended);
+    members.open();
+    EXPECT_EQ(members.rowCount(), 2);
+    EXPECT_TRUE(members.isFetching());
+    QTRY_VERIFY_WITH_TIMEOUT(!members.isFetching(), 2000);
+    EXPECT_EQ(members.rowCount(), 3);
+    ASSERT_EQ(appended.count(), 1);
+    EXPECT_EQ(appended.front(), (QVariantList{2, 2}));
+    EXPECT_DOUBLE_EQ(members.value(2, "BALANS").toDouble(), 70);   // computed like the first rows
+
+    // Finding a row and adding one read the rest first; closing drops it.
+    members.close();
+    members.open();
+    EXPECT_EQ(members.locate("F", "Сидоров"), 2);
+    EXPECT_FALSE(members.isFetching());
+    members.close();
+    members.open();
+    members.append();
+    EXPECT_EQ(members.currentRow(), 3);
+    members.cancel();
+    members.close();
+    EXPECT_FALSE(members.isFetching());
+    EXPECT_EQ(members.rowCount(), 0);
 }
