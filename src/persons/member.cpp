@@ -1,18 +1,17 @@
 #include "member.h"
 
 #include "browseMap.h"
-#include "foto.h"
-#include "photoFile.h"
-#include "photoMenu.h"
 #include "dataGrid.h"
 #include "dataGridAccess.h"
 #include "dataset.h"
-#include "error.h"
+#include "foto.h"
 #include "gridCells.h"
 #include "memberColors.h"
 #include "memberData.h"
 #include "memberFilters.h"
 #include "payments.h"
+#include "photoFile.h"
+#include "photoMenu.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -28,7 +27,7 @@ namespace {
 
 void editMemo(DataGrid& grid, GridColumn& column) { ShowFieldEditor(grid, column); }
 
-// The given and family names drop down every distinct value stored for them.
+// The given names and patronymics drop down every distinct value stored for them.
 std::function<void(GridColumn&)> namesOf(Database& db, const QString& field) {
     return [&db, field](GridColumn& column) {
         FillPickList(db, column, field, QStringLiteral("MEMBER"), QStringLiteral("1=1"), {}, QStringLiteral("ASC"));
@@ -175,14 +174,23 @@ void TfrmMember::createMenus() {
 void TfrmMember::colourCell(const CellContext& cell, QColor& background, QFont&, QColor& text) const {
     background = CommonCellParams(cell.recordNumber, cell.readOnly, cell.filterRowVisible);
     const Dataset& m = *fdsMember;
-    auto filled = [&](const char* list) { return !m.value(cell.row, QString::fromLatin1(list)).toString().isEmpty(); };
-    const QVariant balance = m.value(cell.row, QStringLiteral("BALANS"));
+    auto filled = [&](int column) { return !m.value(cell.row, column).toString().isEmpty(); };
+    const QVariant balance = m.value(cell.row, colourFields.balance);
     const PersonStanding person{.inDebt = !balance.isNull() && balance.toDouble() < 0,
-                                .ownsGarages = filled("BOX_LIST"),
-                                .ownsBasements = filled("UNDER_LIST"),
-                                .rentsGarages = filled("RENT_LIST"),
-                                .rentsBasements = filled("RENTUNDER_LIST")};
+                                .ownsGarages = filled(colourFields.garages),
+                                .ownsBasements = filled(colourFields.basements),
+                                .rentsGarages = filled(colourFields.rentedGarages),
+                                .rentsBasements = filled(colourFields.rentedBasements)};
     text = personTextColor(person, cell.column.fieldName, text);
+}
+
+// The columns that the row colours read, found once per opening of the list.
+void TfrmMember::findColourFields() {
+    colourFields = {.balance = fdsMember->fieldIndex(QStringLiteral("BALANS")),
+                    .garages = fdsMember->fieldIndex(QStringLiteral("BOX_LIST")),
+                    .basements = fdsMember->fieldIndex(QStringLiteral("UNDER_LIST")),
+                    .rentedGarages = fdsMember->fieldIndex(QStringLiteral("RENT_LIST")),
+                    .rentedBasements = fdsMember->fieldIndex(QStringLiteral("RENTUNDER_LIST"))};
 }
 
 // The map command follows the current person's address; a re-read person
@@ -193,6 +201,8 @@ void TfrmMember::followCurrentPerson() {
     connect(fdsMember, &Dataset::rowChanged, this, follow);
     connect(fdsMember, &Dataset::reset, this, follow);
     follow();
+    connect(fdsMember, &Dataset::reset, this, &TfrmMember::findColourFields);
+    findColourFields();
     connect(fdsMember, &Dataset::rowRefreshed, this, [this] { QTimer::singleShot(0, this, &TfrmMember::reopenDetailPanel); });
 }
 

@@ -59,6 +59,10 @@ public:
     void deletePhoto();
 
 private:
+    struct ColourFields {
+        int balance = -1, garages = -1, basements = -1, rentedGarages = -1, rentedBasements = -1;
+    };
+
     void createDatasets();
     void createMasterGrid();
     void createCommands();
@@ -68,10 +72,12 @@ private:
     QWidget* createCarsTab();
     QWidget* createPaymentsTab();
     void colourCell(const CellContext& cell, QColor& background, QFont& font, QColor& text) const;
+    void findColourFields();
     void followCurrentPerson();
     void reopenDetailPanel();
     void setPhoto(const QVariant& bytes);
 
+    ColourFields colourFields;
 };
 
 } // namespace tav
