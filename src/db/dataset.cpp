@@ -195,6 +195,7 @@ Statement& Dataset::prepared(const QString& text) {
 
 Dataset::Fetched Dataset::fetch(const QString& select, const Row* context) {
     Statement& s = prepared(select);
+    if (&s == pendingSelect) fetchRest();   // the same statement: its unread rows come first
     s.setParams([&](const QString& name) { return paramValue(name, context); });
     Fetched result;
     result.rows = s.fetchAll();
