@@ -69,7 +69,7 @@ void Dataset::setConditionEnabled(const QString& name, bool enabled) {
 }
 
 void Dataset::applyConditions() {
-    if (rowState == State::Edit || rowState == State::Insert) post();
+    postPending();
     close();
     open();
 }
@@ -95,8 +95,10 @@ void Dataset::setParam(const QString& name, const QVariant& value) { params.inse
 
 void Dataset::setMaster(Dataset* master) {
     if (masterSet) disconnect(masterSet, nullptr, this, nullptr);
+    if (masterSet) masterSet->details.removeAll(this);
     masterSet = master;
     if (!master) return;
+    master->details.append(this);
     connect(master, &Dataset::currentRowChanged, this, &Dataset::masterMoved);
     connect(master, &Dataset::reset, this, &Dataset::masterMoved);
     connect(master, &Dataset::posted, this, [this](int row) {
@@ -250,6 +252,14 @@ void Dataset::reopen() {
     emit currentRowChanged(current);
 }
 
+// What was typed here or in a detail list is written before the rows move
+// on; a refused post throws and nothing moves.
+void Dataset::postPending() {
+    for (Dataset* detail : std::as_const(details))
+        if (detail) detail->postPending();
+    if (rowState == State::Edit || rowState == State::Insert) post();
+}
+
 void Dataset::masterMoved() {
     if (!masterSet) return;
     if (masterSet->isOpen()) reopen();
@@ -258,7 +268,7 @@ void Dataset::masterMoved() {
 
 void Dataset::setCurrentRow(int row) {
     if (row == current || row < 0 || row >= rowCount()) return;
-    if (rowState == State::Edit || rowState == State::Insert) post();
+    postPending();
     current = row;
     emit currentRowChanged(current);
 }

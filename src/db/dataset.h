@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
@@ -180,6 +181,7 @@ private:
     void dropCurrentRow();
     void applyMasterLink(Row& row) const;
     void masterMoved();
+    void postPending();
     QVariant lookupValue(const FieldDef& def, const Row& row) const;
     void rowsTouched() { locateIndex.clear(); }
     QVariant normalized(const FieldDef& def, const QVariant& value) const;
@@ -194,6 +196,7 @@ private:
     QList<Condition> conditions;
     QVariantMap params;
     Dataset* masterSet = nullptr;
+    QList<QPointer<Dataset>> details;    // the lists that follow this one
     bool refreshMaster = true;
     QString generatorName;
     QString generatorKey;

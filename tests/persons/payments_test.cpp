@@ -165,3 +165,21 @@ TEST_F(PaymentsTest, ARefusedPaymentStaysAsTypedAndNothingReachesTheDatabase) {
     EXPECT_EQ(data.stored("select count(*) from pay where member_id = 1").toInt(), 1);
     EXPECT_DOUBLE_EQ(data.stored("select amount from pay where member_id = 1").toDouble(), -500);
 }
+
+TEST_F(PaymentsTest, APaymentTypedBeforeMovingToAnotherPersonIsWrittenAndARefusedOneHoldsThePerson) {
+    goTo(test::Borisova);
+    pay->append();
+    pay->setValue("AMOUNT", 250.0);
+    goTo(test::Volkov);
+    EXPECT_EQ(members->value("ID").toInt(), test::Volkov);
+    EXPECT_DOUBLE_EQ(data.stored("select sum(amount) from pay where member_id = 2").toDouble(), 250);
+
+    const QDateTime taken(QDate(2025, 1, 11), QTime(10, 0));   // Volkov's stored payment
+    pay->append();
+    pay->setValue("STAMP", taken);
+    pay->setValue("AMOUNT", 99.0);
+    EXPECT_THROW(goTo(test::Dmitriev), Error);
+    EXPECT_EQ(members->value("ID").toInt(), test::Volkov);
+    EXPECT_EQ(pay->state(), Dataset::State::Insert);
+    EXPECT_DOUBLE_EQ(pay->value("AMOUNT").toDouble(), 99);
+}
