@@ -51,7 +51,7 @@ struct PersonsWindow {
     TfrmMember window{db()};
     PersonsWindow() {
         window.setAttribute(Qt::WA_DeleteOnClose, false);
-        untilPainted(window, *window.DBGridEh1->view());
+        untilPainted(window, *window.personsGrid->view());
     }
 };
 
@@ -94,8 +94,8 @@ double movePlain() {
 // With the detail panel open, so the three tabs follow each move.
 double movePersons() {
     PersonsWindow persons;
-    persons.window.DBGridEh1->setRowDetailVisible(true);
-    return move100(*persons.window.DBGridEh1, *persons.window.fdsMember);
+    persons.window.personsGrid->setRowDetailVisible(true);
+    return move100(*persons.window.personsGrid, *persons.window.fdsMember);
 }
 
 double best(double (*run)(), int times) {

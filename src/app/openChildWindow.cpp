@@ -1,6 +1,6 @@
 #include "openChildWindow.h"
 
-#include "kfChildForm4.h"
+#include "childForm.h"
 #include "programSettings.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 // The program's entry: settings, splash, data module and connection, then the
 // main window and the message loop. A failed connection ends the program
 // before any main window exists.
-#include "MainUnit.h"
-#include "SplashUnit.h"
+#include "mainWindow.h"
+#include "splashWindow.h"
 #include "application.h"
 #include "box.h"
 #include "car.h"

@@ -80,21 +80,21 @@ void TfrmMember::createMasterGrid() {
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
 
-    ToolBar1 = new QToolBar(frame);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setIconSize(QSize(16, 16));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    ToolBar1->addActions(filterCommands);
-    ProgressBar1 = new QProgressBar(ToolBar1);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setMaximumWidth(200);
-    ToolBar1->addWidget(ProgressBar1)->setVisible(false);
-    layout->addWidget(ToolBar1);
+    toolBar = new QToolBar(frame);
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar->setIconSize(QSize(16, 16));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar->addActions(filterCommands);
+    progressBar = new QProgressBar(toolBar);
+    progressBar->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar->setMaximumWidth(200);
+    toolBar->addWidget(progressBar)->setVisible(false);
+    layout->addWidget(toolBar);
 
-    DBGridEh1 = new DataGrid(frame);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setProperty("helpContext", HelpContext);
-    layout->addWidget(DBGridEh1, 1);
+    personsGrid = new DataGrid(frame);
+    personsGrid->setObjectName(QStringLiteral("DBGridEh1"));
+    personsGrid->setProperty("helpContext", HelpContext);
+    layout->addWidget(personsGrid, 1);
     setCentralWidget(frame);
 
     pmPhoto = makePhotoMenu(this, {.view = [this] { showPhoto(); },
@@ -102,13 +102,13 @@ void TfrmMember::createMasterGrid() {
                                    .remove = [this] { deletePhoto(); }});
     pmPhoto->setObjectName(QStringLiteral("pmPhoto"));
 
-    DBGridEh1->setDataset(fdsMember);
+    personsGrid->setDataset(fdsMember);
     const QFontMetrics metrics(font());
     const int charWidth = metrics.averageCharWidth();
     auto chars = [charWidth](int count) { return count * charWidth + 12; };
     using F = GridColumn::Footer;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    DBGridEh1->setColumns({
+    personsGrid->setColumns({
         {.fieldName = QStringLiteral("ID"), .width = chars(6)},
         {.fieldName = QStringLiteral("F"), .width = chars(16), .titleBold = true, .footer = F::Count},
         {.fieldName = QStringLiteral("I"), .width = chars(12), .titleBold = true,
@@ -147,10 +147,10 @@ void TfrmMember::createMasterGrid() {
         {.fieldName = QStringLiteral("EMAIL"), .width = chars(20)},
         {.fieldName = QStringLiteral("ATTORNEY"), .width = chars(11)},
     });
-    DBGridEh1->setFrozenColumns(4);
-    DBGridEh1->setIncrementalSearch(true);
-    DBGridEh1->setRowHighlight(true);
-    DBGridEh1->setCellParams(CellParams([this](const CellContext& cell, QColor& background, QFont& font, QColor& text) {
+    personsGrid->setFrozenColumns(4);
+    personsGrid->setIncrementalSearch(true);
+    personsGrid->setRowHighlight(true);
+    personsGrid->setCellParams(CellParams([this](const CellContext& cell, QColor& background, QFont& font, QColor& text) {
         colourCell(cell, background, font, text);
     }));
 }
@@ -207,9 +207,9 @@ void TfrmMember::followCurrentPerson() {
 }
 
 void TfrmMember::reopenDetailPanel() {
-    if (!DBGridEh1->isRowDetailVisible()) return;
-    DBGridEh1->setRowDetailVisible(false);
-    DBGridEh1->setRowDetailVisible(true);
+    if (!personsGrid->isRowDetailVisible()) return;
+    personsGrid->setRowDetailVisible(false);
+    personsGrid->setRowDetailVisible(true);
 }
 
 void TfrmMember::aAmountRecalcExecute() {

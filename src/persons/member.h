@@ -2,7 +2,7 @@
 // The persons window: everybody the cooperative deals with, with balances and
 // box lists worked out by the database, filters, and under the current person
 // the boxes owned (with their renters), the cars and the payments.
-#include "kfChildForm4.h"
+#include "childForm.h"
 
 
 class QMenu;
@@ -35,16 +35,16 @@ public:
     Dataset* fdsPaykindList = nullptr;
     Dataset* fdsPaym = nullptr;
 
-    DataGrid* DBGridEh1 = nullptr;        // the persons
-    QTabWidget* PageControl1 = nullptr;   // in the persons grid's detail panel
-    DataGrid* DBGridEh2 = nullptr;        // the boxes the person owns
-    RecordNavigator* DBNavigator1 = nullptr;
-    DataGrid* DBGridEh3 = nullptr;        // the renters of the current box
-    DataGrid* DBGridEh4 = nullptr;        // the person's cars
-    DataGrid* DBGridEh5 = nullptr;        // the person's payments
+    DataGrid* personsGrid = nullptr;        // the persons
+    QTabWidget* detailTabs = nullptr;   // in the persons grid's detail panel
+    DataGrid* ownedBoxesGrid = nullptr;        // the boxes the person owns
+    RecordNavigator* rentersNavigator = nullptr;
+    DataGrid* rentersGrid = nullptr;        // the renters of the current box
+    DataGrid* carsGrid = nullptr;        // the person's cars
+    DataGrid* paymentsGrid = nullptr;        // the person's payments
 
-    QToolBar* ToolBar1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
+    QToolBar* toolBar = nullptr;
+    QProgressBar* progressBar = nullptr;
     QList<QAction*> filterCommands;       // the category "Фильтр"
     QAction* aAmountRecalc = nullptr;
     BrowseMap* browseMap = nullptr;

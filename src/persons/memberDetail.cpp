@@ -35,25 +35,25 @@ QVBoxLayout* tightLayout(QWidget* owner) {
 } // namespace
 
 void TfrmMember::createDetailPanel() {
-    DBGridEh1->setRowDetailHeight(DetailHeight);
-    DBGridEh1->setRowDetailEnabled(true);
-    DBGridEh1->setRowDetailResizable(true);   // the nested renters panel may need more room
-    QWidget* panel = DBGridEh1->rowDetailPanel();
-    PageControl1 = new QTabWidget(panel);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    tightLayout(panel)->addWidget(PageControl1);
-    PageControl1->addTab(createOwnershipTab(), QStringLiteral("Владение"));
-    PageControl1->addTab(createCarsTab(), QStringLiteral("Автомобили"));
-    PageControl1->addTab(createPaymentsTab(), QStringLiteral("Платежи"));
-    PageControl1->setCurrentIndex(2);
+    personsGrid->setRowDetailHeight(DetailHeight);
+    personsGrid->setRowDetailEnabled(true);
+    personsGrid->setRowDetailResizable(true);   // the nested renters panel may need more room
+    QWidget* panel = personsGrid->rowDetailPanel();
+    detailTabs = new QTabWidget(panel);
+    detailTabs->setObjectName(QStringLiteral("PageControl1"));
+    tightLayout(panel)->addWidget(detailTabs);
+    detailTabs->addTab(createOwnershipTab(), QStringLiteral("Владение"));
+    detailTabs->addTab(createCarsTab(), QStringLiteral("Автомобили"));
+    detailTabs->addTab(createPaymentsTab(), QStringLiteral("Платежи"));
+    detailTabs->setCurrentIndex(2);
 }
 
 QWidget* TfrmMember::createOwnershipTab() {
-    auto* page = new QWidget(PageControl1);
+    auto* page = new QWidget(detailTabs);
     page->setObjectName(QStringLiteral("tsOwner"));
-    DBGridEh2 = makeGrid(page, "DBGridEh2", fdsBoxOwner);
-    tightLayout(page)->addWidget(DBGridEh2);
-    DBGridEh2->setColumns({
+    ownedBoxesGrid = makeGrid(page, "DBGridEh2", fdsBoxOwner);
+    tightLayout(page)->addWidget(ownedBoxesGrid);
+    ownedBoxesGrid->setColumns({
         {.fieldName = QStringLiteral("ID"), .width = 70, .footer = GridColumn::Footer::Count},
         {.fieldName = QStringLiteral("COMMENT"), .width = 200},
         {.fieldName = QStringLiteral("PROP_DATE"), .caption = QStringLiteral("Собственность|дата"), .width = 100},
@@ -61,20 +61,20 @@ QWidget* TfrmMember::createOwnershipTab() {
         {.fieldName = QStringLiteral("PROPERTY"), .caption = QStringLiteral("Собственность|оформлена"), .width = 100,
          .alignment = Qt::AlignCenter, .checkBox = true},
     });
-    DBGridEh2->view()->horizontalHeader()->setStretchLastSection(true);
+    ownedBoxesGrid->view()->horizontalHeader()->setStretchLastSection(true);
 
     // The renters of the current box, in a panel of its own under the box.
-    DBGridEh2->setRowDetailHeight(120);
-    DBGridEh2->setRowDetailEnabled(true);
-    DBGridEh2->beforeRowDetailShown = [] { return true; };
-    QWidget* inner = DBGridEh2->rowDetailPanel();
+    ownedBoxesGrid->setRowDetailHeight(120);
+    ownedBoxesGrid->setRowDetailEnabled(true);
+    ownedBoxesGrid->beforeRowDetailShown = [] { return true; };
+    QWidget* inner = ownedBoxesGrid->rowDetailPanel();
     QVBoxLayout* layout = tightLayout(inner);
-    DBNavigator1 = new RecordNavigator(*fdsRenters, inner);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    layout->addWidget(DBNavigator1);
-    DBGridEh3 = makeGrid(inner, "DBGridEh3", fdsRenters);
-    layout->addWidget(DBGridEh3, 1);
-    DBGridEh3->setColumns({
+    rentersNavigator = new RecordNavigator(*fdsRenters, inner);
+    rentersNavigator->setObjectName(QStringLiteral("DBNavigator1"));
+    layout->addWidget(rentersNavigator);
+    rentersGrid = makeGrid(inner, "DBGridEh3", fdsRenters);
+    layout->addWidget(rentersGrid, 1);
+    rentersGrid->setColumns({
         {.fieldName = QStringLiteral("RENTFIO"), .width = 250},
         {.fieldName = QStringLiteral("BOX_ID"), .width = 70},
         {.fieldName = QStringLiteral("MEMBER_ID"), .width = 70},
@@ -83,9 +83,9 @@ QWidget* TfrmMember::createOwnershipTab() {
 }
 
 QWidget* TfrmMember::createCarsTab() {
-    DBGridEh4 = makeGrid(PageControl1, "DBGridEh4", fdsCar);
+    carsGrid = makeGrid(detailTabs, "DBGridEh4", fdsCar);
     using F = GridColumn::Footer;
-    DBGridEh4->setColumns({
+    carsGrid->setColumns({
         {.fieldName = QStringLiteral("GOS_NUMBER"), .width = 100},
         {.fieldName = QStringLiteral("MARK"), .width = 120},
         {.fieldName = QStringLiteral("MODEL"), .width = 120},
@@ -100,7 +100,7 @@ QWidget* TfrmMember::createCarsTab() {
         {.fieldName = QStringLiteral("COMMENT"), .width = 200, .editButton = true,
          .onEditButton = [](DataGrid& grid, GridColumn& column) { ShowFieldEditor(grid, column); }},
     });
-    return DBGridEh4;
+    return carsGrid;
 }
 
 QWidget* TfrmMember::createPaymentsTab() {
@@ -108,11 +108,11 @@ QWidget* TfrmMember::createPaymentsTab() {
     pmAmount->setObjectName(QStringLiteral("pmAmount"));
     pmAmount->addAction(aAmountRecalc);
 
-    DBGridEh5 = makeGrid(PageControl1, "DBGridEh5", fdsPaym);
+    paymentsGrid = makeGrid(detailTabs, "DBGridEh5", fdsPaym);
     const QFontMetrics metrics(font());
     const int stampWidth = metrics.horizontalAdvance(QStringLiteral("00.00.0000 00:00 AM")) + 16;
     using F = GridColumn::Footer;
-    DBGridEh5->setColumns({
+    paymentsGrid->setColumns({
         {.fieldName = QStringLiteral("STAMP"), .width = stampWidth, .footer = F::Count},
         {.fieldName = QStringLiteral("AMOUNT"), .width = 90, .popupMenu = pmAmount, .footer = F::Sum},
         {.fieldName = QStringLiteral("TARIF"), .width = 60},
@@ -127,8 +127,8 @@ QWidget* TfrmMember::createPaymentsTab() {
         {.fieldName = QStringLiteral("DIFFCOUNTER"), .width = 80, .readOnly = true},
         {.fieldName = QStringLiteral("N"), .width = 60},
     });
-    DBGridEh5->view()->horizontalHeader()->setStretchLastSection(true);
-    return DBGridEh5;
+    paymentsGrid->view()->horizontalHeader()->setStretchLastSection(true);
+    return paymentsGrid;
 }
 
 } // namespace tav

@@ -145,14 +145,14 @@ void TfrmBox::createBoxGrid() {
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(2, 2, 2, 2);
 
-    DBGridEh1 = new DataGrid(frame);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setProperty("helpContext", HelpContext);
-    DBGridEh1->setDataset(fdsBox);
+    boxesGrid = new DataGrid(frame);
+    boxesGrid->setObjectName(QStringLiteral("DBGridEh1"));
+    boxesGrid->setProperty("helpContext", HelpContext);
+    boxesGrid->setDataset(fdsBox);
     // Titles and dates are measured in the window's font, so they are never cut short.
     const QFontMetrics metrics(font());
     auto fits = [&metrics](const QString& text) { return metrics.horizontalAdvance(text) + 16; };
-    DBGridEh1->setColumns({
+    boxesGrid->setColumns({
         {.fieldName = QStringLiteral("ID"), .width = 60, .footer = GridColumn::Footer::Count},
         {.fieldName = QStringLiteral("FIO"), .width = 362},
         {.fieldName = QStringLiteral("COMMENT"), .width = 200, .editButton = true, .onEditButton = editMemo},
@@ -161,17 +161,17 @@ void TfrmBox::createBoxGrid() {
         {.fieldName = QStringLiteral("HISTORY"), .width = 200, .editButton = true, .onEditButton = editMemo},
         {.fieldName = QStringLiteral("CATEGORYNAME"), .width = 150},
     });
-    DBGridEh1->setFrozenColumns(2);
-    DBGridEh1->setIncrementalSearch(true);
-    DBGridEh1->setRowHighlight(true);
-    DBGridEh1->setRowDetailEnabled(true);
-    DBGridEh1->setRowDetailHeight(300);
-    layout->addWidget(DBGridEh1);
+    boxesGrid->setFrozenColumns(2);
+    boxesGrid->setIncrementalSearch(true);
+    boxesGrid->setRowHighlight(true);
+    boxesGrid->setRowDetailEnabled(true);
+    boxesGrid->setRowDetailHeight(300);
+    layout->addWidget(boxesGrid);
     setCentralWidget(frame);
 }
 
 void TfrmBox::createDetailPanel() {
-    QWidget* panel = DBGridEh1->rowDetailPanel();
+    QWidget* panel = boxesGrid->rowDetailPanel();
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     detailTabs = new QTabWidget(panel);
@@ -182,10 +182,10 @@ void TfrmBox::createDetailPanel() {
     const int charWidth = metrics.averageCharWidth();
     // A time stamp is 18 characters wide at least, and never cut short.
     const int stampWidth = std::max(18 * charWidth, metrics.horizontalAdvance(QStringLiteral("00.00.0000 00:00 AM"))) + 16;
-    DBGridEh2 = new DataGrid(detailTabs);
-    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    DBGridEh2->setDataset(fdsPay_);
-    DBGridEh2->setColumns({
+    paymentsGrid = new DataGrid(detailTabs);
+    paymentsGrid->setObjectName(QStringLiteral("DBGridEh2"));
+    paymentsGrid->setDataset(fdsPay_);
+    paymentsGrid->setColumns({
         {.fieldName = QStringLiteral("PAYERFIO"), .width = 200},
         {.fieldName = QStringLiteral("STAMP"), .width = stampWidth},
         {.fieldName = QStringLiteral("AMOUNT"), .width = 90},
@@ -198,17 +198,17 @@ void TfrmBox::createDetailPanel() {
         {.fieldName = QStringLiteral("COUNTER"), .width = 80},
         {.fieldName = QStringLiteral("N"), .width = 60},
     });
-    detailTabs->addTab(DBGridEh2, QStringLiteral("Платежи"));
+    detailTabs->addTab(paymentsGrid, QStringLiteral("Платежи"));
 
-    DBGridEh3 = new DataGrid(detailTabs);
-    DBGridEh3->setObjectName(QStringLiteral("DBGridEh3"));
-    DBGridEh3->setDataset(fdsRenters);
-    DBGridEh3->setColumns({
+    rentersGrid = new DataGrid(detailTabs);
+    rentersGrid->setObjectName(QStringLiteral("DBGridEh3"));
+    rentersGrid->setDataset(fdsRenters);
+    rentersGrid->setColumns({
         {.fieldName = QStringLiteral("RENTFIO"), .width = 30 * charWidth, .footer = GridColumn::Footer::Count},
         {.fieldName = QStringLiteral("BRNAME"), .width = 150},
     });
-    DBGridEh3->view()->horizontalHeader()->setStretchLastSection(true);
-    detailTabs->addTab(DBGridEh3, QStringLiteral("Аренда"));
+    rentersGrid->view()->horizontalHeader()->setStretchLastSection(true);
+    detailTabs->addTab(rentersGrid, QStringLiteral("Аренда"));
 }
 
 } // namespace tav

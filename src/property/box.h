@@ -1,7 +1,7 @@
 #pragma once
 // The boxes window: every garage box and basement of the cooperative with its
 // owner, and under the current row the payments booked on it and its renters.
-#include "kfChildForm4.h"
+#include "childForm.h"
 
 
 class QTabWidget;
@@ -26,10 +26,10 @@ public:
     Dataset* fdsBox = nullptr;
     Dataset* fdsPay_ = nullptr;
     Dataset* fdsRenters = nullptr;
-    DataGrid* DBGridEh1 = nullptr;       // the boxes
+    DataGrid* boxesGrid = nullptr;       // the boxes
     QTabWidget* detailTabs = nullptr;    // in the boxes grid's detail panel
-    DataGrid* DBGridEh2 = nullptr;       // the payments of the current box
-    DataGrid* DBGridEh3 = nullptr;       // the renters of the current box
+    DataGrid* paymentsGrid = nullptr;       // the payments of the current box
+    DataGrid* rentersGrid = nullptr;       // the renters of the current box
 
 private:
     void createDatasets();

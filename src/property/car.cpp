@@ -110,12 +110,12 @@ void TfrmCar::createCarGrid() {
     frame->setObjectName(QStringLiteral("Panel1"));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(2, 2, 2, 2);
-    DBGridEh1 = new DataGrid(frame);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    layout->addWidget(DBGridEh1);
+    carsGrid = new DataGrid(frame);
+    carsGrid->setObjectName(QStringLiteral("DBGridEh1"));
+    layout->addWidget(carsGrid);
     setCentralWidget(frame);
 
-    DBGridEh1->setDataset(fdsCar);
+    carsGrid->setDataset(fdsCar);
     using F = GridColumn::Footer;
     const Qt::Alignment centred = Qt::AlignCenter;
     std::vector<GridColumn> columns{
@@ -139,22 +139,22 @@ void TfrmCar::createCarGrid() {
         {.fieldName = QStringLiteral("COMMENT"), .width = 200, .editButton = true,
          .onEditButton = [](DataGrid& grid, GridColumn& column) { ShowFieldEditor(grid, column); }},
     };
-    DBGridEh1->setColumns(std::move(columns));
-    DBGridEh1->setFrozenColumns(2);
+    carsGrid->setColumns(std::move(columns));
+    carsGrid->setFrozenColumns(2);
     fillPickLists();
 
     // A make equal to the one of the row above is not repeated (the current row shows its own).
-    DBGridEh1->setCellParams(CellParams([this](const CellContext& cell, QColor& background, QFont&, QColor& text) {
+    carsGrid->setCellParams(CellParams([this](const CellContext& cell, QColor& background, QFont&, QColor& text) {
         background = CommonCellParams(cell.recordNumber, cell.readOnly, cell.filterRowVisible);
-        if (cell.column.fieldName == u"MARK" && cell.row != DBGridEh1->currentRow() && repeatsMakeAbove(cell.row))
+        if (cell.column.fieldName == u"MARK" && cell.row != carsGrid->currentRow() && repeatsMakeAbove(cell.row))
             text = Qt::transparent;
     }));
 }
 
 // Whether the row above this one in the grid's order shows the same make.
 bool TfrmCar::repeatsMakeAbove(int row) const {
-    const QSortFilterProxyModel* order = DBGridEh1->sortModel();
-    const QAbstractItemModel* source = DBGridEh1->sourceModel();
+    const QSortFilterProxyModel* order = carsGrid->sortModel();
+    const QAbstractItemModel* source = carsGrid->sourceModel();
     if (!order || !source) return false;
     const QModelIndex shown = order->mapFromSource(source->index(row, 0));
     if (!shown.isValid() || shown.row() == 0) return false;
@@ -167,7 +167,7 @@ bool TfrmCar::repeatsMakeAbove(int row) const {
 void TfrmCar::fillPickLists() {
     auto fill = [this](const char* name, const QString& field, const QString& table, const QString& condition,
                        const char* rowField) {
-        GridColumn* column = DBGridEh1->column(QString::fromLatin1(name));
+        GridColumn* column = carsGrid->column(QString::fromLatin1(name));
         if (!column) return;
         const QString bound = QString::fromLatin1(rowField);
         column->beforeDropDown = [this, field, table, condition, bound](GridColumn& c) {
@@ -181,13 +181,13 @@ void TfrmCar::fillPickLists() {
     fill("MODEL", QStringLiteral("MODEL"), QStringLiteral("CAR"), QStringLiteral("mark = :MARK"), "MARK");
     fill("COLOR", QStringLiteral("COLOR"), QStringLiteral("CAR"), QStringLiteral("1=1"), "");
     offerRecentColors();
-    DBGridEh1->applyColumns();
+    carsGrid->applyColumns();
 }
 
 // The colour list also offers the colours typed here lately, stored or not,
 // the latest first.
 void TfrmCar::offerRecentColors() {
-    GridColumn* column = DBGridEh1->column(QStringLiteral("COLOR"));
+    GridColumn* column = carsGrid->column(QStringLiteral("COLOR"));
     if (!column) return;
     connect(fdsCar, &Dataset::rowChanged, this, [this](int row) {
         if (fdsCar->state() == Dataset::State::Browse || row != fdsCar->currentRow()) return;
@@ -207,25 +207,25 @@ void TfrmCar::offerRecentColors() {
 }
 
 void TfrmCar::createDriverPanel() {
-    DBGridEh1->setRowDetailHeight(200);
-    DBGridEh1->setRowDetailEnabled(true);
-    auto* panelLayout = new QVBoxLayout(DBGridEh1->rowDetailPanel());
+    carsGrid->setRowDetailHeight(200);
+    carsGrid->setRowDetailEnabled(true);
+    auto* panelLayout = new QVBoxLayout(carsGrid->rowDetailPanel());
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    auto* box = new QGroupBox(QStringLiteral("Водители"), DBGridEh1->rowDetailPanel());
+    auto* box = new QGroupBox(QStringLiteral("Водители"), carsGrid->rowDetailPanel());
     box->setObjectName(QStringLiteral("GroupBox1"));
     panelLayout->addWidget(box);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(4, 4, 4, 4);
-    DBNavigator1 = new RecordNavigator(*fdsDriver, box);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    layout->addWidget(DBNavigator1);
-    DBGridEh2 = new DataGrid(box);
-    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    layout->addWidget(DBGridEh2, 1);
-    DBGridEh2->setDataset(fdsDriver);
-    DBGridEh2->setColumns({{.fieldName = QStringLiteral("FIO"), .width = 250, .footer = GridColumn::Footer::Count}});
-    DBGridEh2->setIncrementalSearch(true);
-    DBGridEh2->setTitleSorting(true);
+    driversNavigator = new RecordNavigator(*fdsDriver, box);
+    driversNavigator->setObjectName(QStringLiteral("DBNavigator1"));
+    layout->addWidget(driversNavigator);
+    driversGrid = new DataGrid(box);
+    driversGrid->setObjectName(QStringLiteral("DBGridEh2"));
+    layout->addWidget(driversGrid, 1);
+    driversGrid->setDataset(fdsDriver);
+    driversGrid->setColumns({{.fieldName = QStringLiteral("FIO"), .width = 250, .footer = GridColumn::Footer::Count}});
+    driversGrid->setIncrementalSearch(true);
+    driversGrid->setTitleSorting(true);
 }
 
 } // namespace tav

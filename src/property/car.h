@@ -1,7 +1,7 @@
 #pragma once
 // The cars window: every car kept at the cooperative, with its drivers in a
 // panel under the current row.
-#include "kfChildForm4.h"
+#include "childForm.h"
 
 #include <QStringList>
 
@@ -23,9 +23,9 @@ public:
     Dataset* fdsCar = nullptr;
     Dataset* fdsDriver = nullptr;
     Dataset* fdsFIO = nullptr;
-    DataGrid* DBGridEh1 = nullptr;       // the cars
-    DataGrid* DBGridEh2 = nullptr;       // the drivers, in the detail panel
-    RecordNavigator* DBNavigator1 = nullptr;
+    DataGrid* carsGrid = nullptr;       // the cars
+    DataGrid* driversGrid = nullptr;       // the drivers, in the detail panel
+    RecordNavigator* driversNavigator = nullptr;
 
 private:
     void createDatasets();

@@ -1,5 +1,5 @@
-#include "AboutBox.h"
-#include "kfAbout.h"
+#include "aboutBox.h"
+#include "aboutCommand.h"
 #include "urlCatcher.h"
 #include "versionRecord.h"
 

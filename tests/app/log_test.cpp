@@ -1,5 +1,5 @@
-#include "MainUnit.h"
-#include "kfLog.h"
+#include "mainWindow.h"
+#include "logWindow.h"
 
 #include <QAction>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "MainUnit.h"
+#include "mainWindow.h"
 #include "database.h"
-#include "kfChildForm4.h"
+#include "childForm.h"
 #include "programSettings.h"
 #include "urlCatcher.h"
 

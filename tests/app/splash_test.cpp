@@ -1,4 +1,4 @@
-#include "SplashUnit.h"
+#include "splashWindow.h"
 #include "opaqueRegion.h"
 
 #include <QGuiApplication>

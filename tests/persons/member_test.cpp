@@ -62,7 +62,7 @@ TEST_F(MemberWindowTest, OpensOnTheCurrentPersonsByNameWithBalancesBoxListsAndFo
     // No payment of a group is an empty balance, not zero, and the sums pass over it.
     EXPECT_TRUE(members().isNull(members().locate("ID", test::Borisova), "BALANS"));
     EXPECT_TRUE(members().isNull(abramov, "ELBALANS"));
-    DataGrid& grid = *window->DBGridEh1;
+    DataGrid& grid = *window->personsGrid;
     EXPECT_EQ(grid.footerText("F"), "4");
     EXPECT_EQ(grid.footerText("BALANS"), QLocale().toString(200.0, 'f', 2));
     EXPECT_EQ(grid.footerText("CANDIDAT"), "1");
@@ -70,7 +70,7 @@ TEST_F(MemberWindowTest, OpensOnTheCurrentPersonsByNameWithBalancesBoxListsAndFo
     EXPECT_EQ(grid.frozenColumns(), 4);
     EXPECT_EQ(grid.columnCount(), 29);
     EXPECT_FALSE(grid.column("PHOTO")->visible);
-    EXPECT_EQ(window->PageControl1->tabText(window->PageControl1->currentIndex()), "Платежи");
+    EXPECT_EQ(window->detailTabs->tabText(window->detailTabs->currentIndex()), "Платежи");
     EXPECT_EQ(grid.rowDetailHeight(), TfrmMember::DetailHeight);
 }
 
@@ -161,11 +161,11 @@ TEST_F(MemberWindowTest, EditingThePlateOfAStoredCarDoesNotChangeTheStoredPlate)
 
 TEST_F(MemberWindowTest, NameDropDownsOfferEveryStoredValueOnce) {
     data.db().execute("update member set i = ' Иван ' where id = 4");
-    GridColumn& given = *window->DBGridEh1->column("I");
+    GridColumn& given = *window->personsGrid->column("I");
     given.beforeDropDown(given);
     EXPECT_EQ(given.pickList, (QStringList{"Анна", "Иван", "Лев", "Олег"}));
     EXPECT_TRUE(given.keyList.isEmpty());
-    GridColumn& patronymic = *window->DBGridEh1->column("O");
+    GridColumn& patronymic = *window->personsGrid->column("O");
     patronymic.beforeDropDown(patronymic);
     EXPECT_EQ(patronymic.pickList, (QStringList{"Ильич", "Павлович", "Петрович", "Сергеевна"}));
 }
@@ -183,7 +183,7 @@ TEST_F(MemberWindowTest, TheMapCommandFollowsTheCurrentPersonsAddress) {
 TEST_F(MemberWindowTest, APhotoShowsAsATextInItsColumn) {
     data.db().execute("update member set photo = :P where id = 1", {{"P", QByteArray("\xff\xd8 not really")}});
     members().reopen();
-    const QAbstractItemModel& model = *window->DBGridEh1->sourceModel();
+    const QAbstractItemModel& model = *window->personsGrid->sourceModel();
     const int photo = members().fieldIndex("PHOTO");
     EXPECT_EQ(model.index(members().locate("ID", test::Abramov), photo).data().toString(), "Есть");
     EXPECT_EQ(model.index(members().locate("ID", test::Borisova), photo).data().toString(), "");
@@ -196,24 +196,24 @@ TEST_F(MemberWindowTest, TheWindowBringsItsMenusAndItsColumnMenus) {
         EXPECT_EQ(menu->property("groupIndex").toInt(), 3);
     }
     EXPECT_EQ(titles, (QStringList{"Члены", "Платеж"}));
-    EXPECT_EQ(window->DBGridEh5->column("AMOUNT")->popupMenu, window->pmAmount);
+    EXPECT_EQ(window->paymentsGrid->column("AMOUNT")->popupMenu, window->pmAmount);
     EXPECT_EQ(window->pmAmount->actions().value(0)->text(), "Пересчитать сумму");
-    EXPECT_EQ(window->DBGridEh1->column("PHOTO")->popupMenu, window->pmPhoto);
+    EXPECT_EQ(window->personsGrid->column("PHOTO")->popupMenu, window->pmPhoto);
 }
 
 TEST_F(MemberWindowTest, AReReadPersonReopensTheDetailPanel) {
     goTo(test::Abramov);
-    window->DBGridEh1->setRowDetailVisible(true);
-    ASSERT_TRUE(window->DBGridEh1->isRowDetailVisible());
-    QSignalSpy hidden(window->DBGridEh1, &DataGrid::rowDetailHidden);
-    QSignalSpy shown(window->DBGridEh1, &DataGrid::rowDetailShown);
+    window->personsGrid->setRowDetailVisible(true);
+    ASSERT_TRUE(window->personsGrid->isRowDetailVisible());
+    QSignalSpy hidden(window->personsGrid, &DataGrid::rowDetailHidden);
+    QSignalSpy shown(window->personsGrid, &DataGrid::rowDetailShown);
     window->fdsPaym->append();
     window->fdsPaym->setValue("AMOUNT", 100.0);
     window->fdsPaym->post();
     QCoreApplication::processEvents();
     EXPECT_EQ(hidden.count(), 1);
     EXPECT_EQ(shown.count(), 1);
-    EXPECT_TRUE(window->DBGridEh1->isRowDetailVisible());
+    EXPECT_TRUE(window->personsGrid->isRowDetailVisible());
     EXPECT_DOUBLE_EQ(members().value("BALANS").toDouble(), -400);
 }
 
@@ -289,5 +289,5 @@ TEST_F(MemberWindowTest, ALoadedPhotoIsStoredAsTheFilesBytesAndWrittenAtOnce) {
     ASSERT_EQ(stored.userType(), qMetaTypeId<BlobId>());
     EXPECT_EQ(data.db().readBlob(stored.value<BlobId>()), bytes);
     const int photo = members().fieldIndex("PHOTO");
-    EXPECT_EQ(window->DBGridEh1->sourceModel()->index(members().currentRow(), photo).data().toString(), "Есть");
+    EXPECT_EQ(window->personsGrid->sourceModel()->index(members().currentRow(), photo).data().toString(), "Есть");
 }

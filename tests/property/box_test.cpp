@@ -2,7 +2,7 @@
 
 #include "dataGrid.h"
 #include "dataset.h"
-#include "kfBlobEditor.h"
+#include "fieldEditor.h"
 #include "testDatabase.h"
 
 #include <QApplication>
@@ -120,7 +120,7 @@ TEST_F(BoxWindowTest, ARentersUpdateWritesOnlyTheRelation) {
 TEST_F(BoxWindowTest, FootersCountTheBoxesAndThoseInOwnership) {
     auto window = openWindow();
     window->show();
-    DataGrid& grid = *window->DBGridEh1;
+    DataGrid& grid = *window->boxesGrid;
     const QLocale locale;
     EXPECT_EQ(grid.footerText("ID").remove(QChar(0xA0)).remove(' '),
               QString::number(stored("select count(*) from box", {}).toInt()));
@@ -139,7 +139,7 @@ TEST_F(BoxWindowTest, ANewPaymentGetsTheBoxOwnerAndThisMoment) {
     boxes.setCurrentRow(boxes.locate("ID", number));
     Dataset& payments = *window->fdsPay_;
     EXPECT_EQ(payments.rowCount(), 0);
-    EXPECT_EQ(window->detailTabs->currentWidget(), window->DBGridEh2);
+    EXPECT_EQ(window->detailTabs->currentWidget(), window->paymentsGrid);
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     payments.append();
     EXPECT_EQ(payments.value("BOX_ID").toInt(), number);
@@ -166,7 +166,7 @@ TEST_F(BoxWindowTest, ADuplicateNumberIsRefusedAndTheRowStaysAsTyped) {
     EXPECT_EQ(boxes.value("PROPERTY").toInt(), 0);
     boxes.setValue("ID", taken);
     boxes.setValue("COMMENT", "второй");
-    window->DBGridEh1->setCurrentRow(0);   // leaving the row posts it
+    window->boxesGrid->setCurrentRow(0);   // leaving the row posts it
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors.first().toStdString(), "Бокс с таким номером уже есть");
     EXPECT_EQ(boxes.state(), Dataset::State::Insert);
@@ -182,8 +182,8 @@ TEST_F(BoxWindowTest, LooksRightWithTheDetailPanelOpen) {
     window->resize(1100, 650);
     window->show();
     window->fdsBox->setCurrentRow(window->fdsBox->locate("ID", rentedBox()));
-    window->DBGridEh1->setRowDetailVisible(true);
-    EXPECT_TRUE(window->DBGridEh1->isRowDetailVisible());
+    window->boxesGrid->setRowDetailVisible(true);
+    EXPECT_TRUE(window->boxesGrid->isRowDetailVisible());
     EXPECT_GT(window->fdsPay_->rowCount() + window->fdsRenters->rowCount(), 0);
     window->grab().save(QDir::temp().filePath("box.png"));
     window->detailTabs->setCurrentIndex(1);
@@ -193,7 +193,7 @@ TEST_F(BoxWindowTest, LooksRightWithTheDetailPanelOpen) {
 TEST_F(BoxWindowTest, TheMemoButtonsEditTheirNoteOfTheCurrentBox) {
     auto window = openWindow();
     window->show();
-    DataGrid& grid = *window->DBGridEh1;
+    DataGrid& grid = *window->boxesGrid;
     for (const QString field : {"COMMENT", "HISTORY"}) {
         grid.setCurrentRow(3);
         const QString text = "Запись в поле " + field;
@@ -226,7 +226,7 @@ TEST_F(BoxWindowTest, ANewRenterJoinsTheCurrentBoxAndARepeatedPersonIsRefused) {
     EXPECT_EQ(renters.value("BOX_ID").toInt(), number);
     EXPECT_EQ(renters.value("BR_ID").toInt(), 1);
     renters.setValue("RentFIO", present);
-    window->DBGridEh3->setCurrentRow(0);   // leaving the row posts it
+    window->rentersGrid->setCurrentRow(0);   // leaving the row posts it
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors.first().toStdString(), "Этот человек уже записан на этот бокс");
     EXPECT_EQ(renters.state(), Dataset::State::Insert);

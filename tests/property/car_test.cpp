@@ -83,7 +83,7 @@ TEST_F(CarWindowTest, EditingAStoredCarKeepsItsPlateAndTicket) {
 TEST_F(CarWindowTest, FootersCountAverageYearAndDieselCars) {
     const QList<QVariantList> totals =
         t.db().select("select count(*), avg(cast(made_year as double precision)), sum(fuel), sum(out_door) from car");
-    const DataGrid& grid = *window->DBGridEh1;
+    const DataGrid& grid = *window->carsGrid;
     EXPECT_EQ(grid.footerText("MARK").remove(QChar(0xA0)).remove(' '), totals[0][0].toString());
     EXPECT_NEAR(grid.footerText("MADE_YEAR").replace(',', '.').remove(QChar(0xA0)).remove(' ').toDouble(),
                 totals[0][1].toDouble(), 0.05);
@@ -115,7 +115,7 @@ TEST_F(CarWindowTest, DropDownsFollowTheCurrentSectorAndMake) {
     for (const Case& c : cases) {
         cars().setCurrentRow(rowOf(c.plate));
         for (auto [name, value] : c.set.asKeyValueRange()) cars().setValue(name, value);
-        GridColumn* column = window->DBGridEh1->column(c.column);
+        GridColumn* column = window->carsGrid->column(c.column);
         ASSERT_TRUE(column && column->beforeDropDown);
         column->beforeDropDown(*column);
         EXPECT_EQ(column->pickList, c.expected) << c.plate << " " << c.column;
@@ -124,7 +124,7 @@ TEST_F(CarWindowTest, DropDownsFollowTheCurrentSectorAndMake) {
 }
 
 TEST_F(CarWindowTest, FuelIsChosenAsAWordAndStoredAsItsCode) {
-    const GridColumn* fuel = window->DBGridEh1->column("FUEL");
+    const GridColumn* fuel = window->carsGrid->column("FUEL");
     ASSERT_TRUE(fuel);
     EXPECT_EQ(editorKindFor(cars().field("FUEL"), *fuel), EditorKind::KeyList);
     EXPECT_EQ(fuel->pickList, (QStringList{"бензин", "дизтопливо"}));
@@ -152,7 +152,7 @@ TEST_F(CarWindowTest, ADuplicatePlateIsRefusedAndTheRowStaysAsTyped) {
 
     // Leaving the row in the grid posts it: the window shows the same refusal and the row stays.
     const int typedRow = cars().currentRow();
-    window->DBGridEh1->setCurrentRow(0);
+    window->carsGrid->setCurrentRow(0);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_FALSE(errors[0].contains("PK_CAR"));
     EXPECT_EQ(cars().currentRow(), typedRow);
@@ -166,10 +166,10 @@ TEST_F(CarWindowTest, ADriverAddedInThePanelIsStoredForTheCurrentCar) {
     const int row = cars().locate("GOS_NUMBER", t.db().selectValue(
         "select first 1 c.gos_number from car c where exists (select 1 from driver d where d.car_n = c.gos_number)"));
     ASSERT_GE(row, 0);
-    window->DBGridEh1->setCurrentRow(row);
+    window->carsGrid->setCurrentRow(row);
     const QString plate = cars().value("GOS_NUMBER").toString();
-    window->DBGridEh1->setRowDetailVisible(true);
-    ASSERT_TRUE(window->DBGridEh1->isRowDetailVisible());
+    window->carsGrid->setRowDetailVisible(true);
+    ASSERT_TRUE(window->carsGrid->isRowDetailVisible());
     window->grab().save(QDir::temp().filePath("car.png"));
 
     const QVariant person = t.db().selectValue(
@@ -211,7 +211,7 @@ TEST_F(CarWindowTest, TheColourListOffersColoursTypedLately) {
     cars().setCurrentRow(0);
     cars().setValue("COLOR", "сиреневый в крапинку");
     cars().cancel();   // never stored, yet offered
-    GridColumn* color = window->DBGridEh1->column("COLOR");
+    GridColumn* color = window->carsGrid->column("COLOR");
     ASSERT_TRUE(color && color->beforeDropDown);
     color->beforeDropDown(*color);
     ASSERT_FALSE(color->pickList.isEmpty());

@@ -1,6 +1,6 @@
 #include "dataGrid.h"
 #include "dataset.h"
-#include "kfChildForm4.h"
+#include "childForm.h"
 #include "programSettings.h"
 #include "testDatabase.h"
 

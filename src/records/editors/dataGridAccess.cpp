@@ -3,8 +3,8 @@
 #include "dataGrid.h"
 #include "fieldDelegate.h"
 #include "fieldDocumentation.h"
-#include "kfBlobEditor.h"
-#include "kfEditDlg.h"
+#include "fieldEditor.h"
+#include "recordEditor.h"
 
 namespace tav {
 

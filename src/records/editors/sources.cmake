@@ -7,8 +7,8 @@ set(EDITOR_SOURCES
   editors/fieldEditors.h editors/fieldEditors.cpp
   editors/fieldDelegate.h editors/fieldDelegate.cpp
   editors/recordNavigator.h editors/recordNavigator.cpp
-  editors/kfEditDlg.h editors/kfEditDlg.cpp
+  editors/recordEditor.h editors/recordEditor.cpp
   editors/placeUnderEditor.h editors/placeUnderEditor.cpp
-  editors/kfBlobEditor.h editors/kfBlobEditor.cpp
+  editors/fieldEditor.h editors/fieldEditor.cpp
   editors/fieldDocumentation.h editors/fieldDocumentation.cpp
   editors/dataGridAccess.h editors/dataGridAccess.cpp)

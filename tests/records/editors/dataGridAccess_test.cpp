@@ -2,7 +2,7 @@
 
 #include "dataGrid.h"
 #include "fieldDelegate.h"
-#include "kfEditDlg.h"
+#include "recordEditor.h"
 #include "personsFixture.h"
 
 #include <QComboBox>

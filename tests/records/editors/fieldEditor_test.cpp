@@ -1,4 +1,4 @@
-#include "kfBlobEditor.h"
+#include "fieldEditor.h"
 
 #include "personsFixture.h"
 

@@ -1,4 +1,4 @@
-#include "kfEditDlg.h"
+#include "recordEditor.h"
 
 #include "editorWidgets.h"
 #include "personsFixture.h"

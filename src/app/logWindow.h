@@ -19,14 +19,14 @@ public:
     explicit TfrmLoger(QWidget *parent = nullptr);
 
     // The window's text, one message per line.
-    QPlainTextEdit *memo() const { return Memo1; }
+    QPlainTextEdit *memo() const { return lines; }
     // "Очистить": removes every line, the start line included.
     QAction *clearCommand() const { return aClearAll; }
 
     void addLine(const QString &line);
 
 private:
-    QPlainTextEdit *Memo1;
+    QPlainTextEdit *lines;
     QAction *aClearAll;
 };
 

@@ -1,9 +1,9 @@
-#include "MainUnit.h"
+#include "mainWindow.h"
 
 #include "appResources.h"
 #include "editCommands.h"
-#include "kfAbout.h"
-#include "kfChildForm4.h"
+#include "aboutCommand.h"
+#include "childForm.h"
 #include "programSettings.h"
 #include "shellOpen.h"
 #include "windowMenu.h"
@@ -122,8 +122,8 @@ void TfrmMain::createMenus()
     modulesMenu->menuAction()->setVisible(false);
 
     serviceMenu = menu(QStringLiteral("Сервис"));
-    N13 = serviceMenu->addAction(QStringLiteral("Редактировать отчет..."), this, &TfrmMain::N13Click);
-    N13->setEnabled(false);
+    editReportCommand = serviceMenu->addAction(QStringLiteral("Редактировать отчет..."), this, &TfrmMain::editReportClick);
+    editReportCommand->setEnabled(false);
 
     windowsMenu = menu(QStringLiteral("Окна"));
     windowMenu = new WindowMenu(mdi, windowsMenu);
@@ -170,10 +170,10 @@ void TfrmMain::insertSharedReport(QAction *item)
 void TfrmMain::setReportDesigner(std::function<void()> designer)
 {
     reportDesigner = std::move(designer);
-    N13->setEnabled(bool(reportDesigner));
+    editReportCommand->setEnabled(bool(reportDesigner));
 }
 
-void TfrmMain::N13Click()
+void TfrmMain::editReportClick()
 {
     if (reportDesigner)
         reportDesigner();

@@ -1,6 +1,6 @@
-#include "AboutBox.h"
+#include "aboutBox.h"
 
-#include "SplashUnit.h"
+#include "splashWindow.h"
 #include "shellOpen.h"
 #include "versionRecord.h"
 

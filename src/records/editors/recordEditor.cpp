@@ -1,4 +1,4 @@
-#include "kfEditDlg.h"
+#include "recordEditor.h"
 
 #include "captionParts.h"
 #include "dataset.h"

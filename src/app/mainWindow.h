@@ -2,7 +2,7 @@
 // The main window: a maximised frame holding one child window per register, with
 // the register commands on a toolbar and the main menu into which the active child
 // window's menus are merged. Closing it ends the program.
-#include "kfLog.h"
+#include "logWindow.h"
 #include "openChildWindow.h"
 #include "settingsStore.h"
 
@@ -59,7 +59,7 @@ private:
     void createMenus();
     QMenu *menu(const QString &title);
     void aBaseExecute(QAction *command);
-    void N13Click();
+    void editReportClick();
     void openAuthorSite();
     void mergeChildMenus();
 
@@ -73,7 +73,7 @@ private:
     QAction *reportsEnd = nullptr;    // the separator under the shared reports
     QMenu *modulesMenu = nullptr;
     QMenu *serviceMenu = nullptr;
-    QAction *N13 = nullptr;           // "Редактировать отчет..."
+    QAction *editReportCommand = nullptr;           // "Редактировать отчет..."
     std::function<void()> reportDesigner;
     QMenu *windowsMenu = nullptr;
     QMenu *helpMenu = nullptr;

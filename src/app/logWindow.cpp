@@ -1,4 +1,4 @@
-#include "kfLog.h"
+#include "logWindow.h"
 
 #include "appResources.h"
 
@@ -31,7 +31,7 @@ void centre(QWidget *window)
 
 TfrmLoger::TfrmLoger(QWidget *parent)
     : QMainWindow(parent, Qt::Tool)
-    , Memo1(new QPlainTextEdit(this))
+    , lines(new QPlainTextEdit(this))
     , aClearAll(new QAction(appIcon(QStringLiteral("clear")), QStringLiteral("Очистить"), this))
 {
     setObjectName(QStringLiteral("frmLoger"));
@@ -42,25 +42,24 @@ TfrmLoger::TfrmLoger(QWidget *parent)
 
     aClearAll->setObjectName(QStringLiteral("aClearAll"));
     aClearAll->setStatusTip(QStringLiteral("Очистить протокол"));
-    connect(aClearAll, &QAction::triggered, Memo1, &QPlainTextEdit::clear);
+    connect(aClearAll, &QAction::triggered, lines, &QPlainTextEdit::clear);
     QToolBar *toolBar = addToolBar(QStringLiteral("Протокол"));
     toolBar->setMovable(false);
     toolBar->setIconSize(QSize(16, 16));
     toolBar->addAction(aClearAll);
 
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setStatusTip(QStringLiteral("Сообщения программы"));
-    setCentralWidget(Memo1);
+    lines->setReadOnly(true);
+    lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    lines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lines->setStatusTip(QStringLiteral("Сообщения программы"));
+    setCentralWidget(lines);
     statusBar();   // shows the status tip of whatever is under the mouse
 }
 
 void TfrmLoger::addLine(const QString &line)
 {
-    Memo1->appendPlainText(line);
+    lines->appendPlainText(line);
 }
 
 void Log(const QString &message, bool withTime)

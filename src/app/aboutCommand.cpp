@@ -1,6 +1,6 @@
-#include "kfAbout.h"
+#include "aboutCommand.h"
 
-#include "AboutBox.h"
+#include "aboutBox.h"
 #include "versionRecord.h"
 
 #include <QApplication>

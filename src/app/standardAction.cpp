@@ -1,4 +1,4 @@
-#include "kfStdAction.h"
+#include "standardAction.h"
 
 namespace tav {
 

@@ -18,9 +18,9 @@ class TdlgFormEditor final : public QDialog {
 public:
     TdlgFormEditor(Dataset& dataset, const QString& fieldName, QWidget* parent = nullptr);
 
-    QPlainTextEdit* memo() const { return DBMemo1; }
-    QPushButton* okButton() const { return Button1; }
-    QPushButton* cancelButton() const { return Button2; }
+    QPlainTextEdit* memo() const { return memoEdit; }
+    QPushButton* okButton() const { return okPush; }
+    QPushButton* cancelButton() const { return cancelPush; }
 
     // How a refused post is shown; an error box unless replaced.
     void setErrorHandler(std::function<void(const QString&)> handler) { showError = std::move(handler); }
@@ -32,9 +32,9 @@ private:
 
     Dataset& data;
     QString field;
-    QPlainTextEdit* DBMemo1;
-    QPushButton* Button1;
-    QPushButton* Button2;
+    QPlainTextEdit* memoEdit;
+    QPushButton* okPush;
+    QPushButton* cancelPush;
     std::function<void(const QString&)> showError;
 };
 

@@ -1,4 +1,4 @@
-#include "kfChildForm4.h"
+#include "childForm.h"
 
 #include "childFormGrids.h"
 #include "dataGrid.h"

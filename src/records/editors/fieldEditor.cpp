@@ -1,4 +1,4 @@
-#include "kfBlobEditor.h"
+#include "fieldEditor.h"
 
 #include "dataset.h"
 #include "error.h"
@@ -23,39 +23,39 @@ TdlgFormEditor::TdlgFormEditor(Dataset& dataset, const QString& fieldName, QWidg
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       data(dataset),
       field(fieldName),
-      DBMemo1(new QPlainTextEdit(this)),
-      Button1(new QPushButton(QStringLiteral("Ok"))),
-      Button2(new QPushButton(QStringLiteral("Отмена"))),
+      memoEdit(new QPlainTextEdit(this)),
+      okPush(new QPushButton(QStringLiteral("Ok"))),
+      cancelPush(new QPushButton(QStringLiteral("Отмена"))),
       showError([this](const QString& text) { QMessageBox::critical(this, QString(), text); }) {
     setWindowTitle(QStringLiteral("Редактор поля"));
     resize(designSize);
 
-    DBMemo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    DBMemo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    DBMemo1->setPlainText(data.value(field).toString());
+    memoEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memoEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoEdit->setPlainText(data.value(field).toString());
 
     auto* panel = new QWidget(this);
     panel->setFixedWidth(panelWidth);
     auto* buttons = new QVBoxLayout(panel);
     buttons->setContentsMargins(4, 4, 4, 4);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    buttons->addWidget(okPush);
+    buttons->addWidget(cancelPush);
     buttons->addStretch();
 
     auto* area = new QHBoxLayout(this);
     area->setContentsMargins(0, 0, 0, 0);
     area->setSpacing(0);
-    area->addWidget(DBMemo1, 1);
+    area->addWidget(memoEdit, 1);
     area->addWidget(panel);
 
-    Button1->setDefault(true);
-    Button1->setAutoDefault(true);
-    Button2->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this, &TdlgFormEditor::postAndClose);
+    okPush->setDefault(true);
+    okPush->setAutoDefault(true);
+    cancelPush->setAutoDefault(false);
+    connect(okPush, &QPushButton::clicked, this, &TdlgFormEditor::postAndClose);
     // Closes and leaves the record as it is: the grid's own rules post or cancel it.
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBMemo1, &QPlainTextEdit::textChanged, this, &TdlgFormEditor::store);
+    connect(cancelPush, &QPushButton::clicked, this, &QDialog::reject);
+    connect(memoEdit, &QPlainTextEdit::textChanged, this, &TdlgFormEditor::store);
     connect(&data, &Dataset::stateChanged, this, &TdlgFormEditor::updateOk);
     updateOk();
 }
@@ -64,9 +64,9 @@ TdlgFormEditor::TdlgFormEditor(Dataset& dataset, const QString& fieldName, QWidg
 // refuses (too long) waits for "Ok", which shows why.
 void TdlgFormEditor::store() {
     try {
-        data.setValue(field, DBMemo1->toPlainText());
+        data.setValue(field, memoEdit->toPlainText());
     } catch (const Error&) {
-        Button1->setEnabled(true);
+        okPush->setEnabled(true);
         return;
     }
     updateOk();
@@ -74,7 +74,7 @@ void TdlgFormEditor::store() {
 
 void TdlgFormEditor::postAndClose() {
     try {
-        data.setValue(field, DBMemo1->toPlainText());
+        data.setValue(field, memoEdit->toPlainText());
         data.post();
     } catch (const Error& e) {
         showError(e.text);
@@ -84,7 +84,7 @@ void TdlgFormEditor::postAndClose() {
 }
 
 void TdlgFormEditor::updateOk() {
-    Button1->setEnabled(data.state() == Dataset::State::Edit || data.state() == Dataset::State::Insert);
+    okPush->setEnabled(data.state() == Dataset::State::Edit || data.state() == Dataset::State::Insert);
 }
 
 int ShowFieldEditor(RecordGrid& grid, const GridColumn& column) {

@@ -1,6 +1,6 @@
 #pragma once
 // The "О программе..." command: shows the about box modally.
-#include "kfStdAction.h"
+#include "standardAction.h"
 
 namespace tav {
 
