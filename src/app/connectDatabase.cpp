@@ -2,20 +2,9 @@
 
 #include "keyboardLayout.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QMessageBox>
 
 namespace tav {
-
-QString resolveDatabaseFile(const QString& executablePath, const QString& storedDefault) {
-    const QFileInfo exe(executablePath);
-    const QString name = exe.fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString base = dot > 0 ? name.left(dot) : name;
-    const QString beside = exe.absoluteDir().filePath(base + QStringLiteral(".fdb"));
-    return QFileInfo::exists(beside) ? beside : storedDefault;
-}
 
 ConnectUi desktopConnectUi() {
     return {[](const QString& database, const QString& user) { return askLogin(database, user); },

@@ -2,17 +2,13 @@
 // Opening the program's one database connection at start-up.
 #include "database.h"
 #include "loginDialog.h"
+#include "programDatabase.h"
 
 #include <QString>
 #include <functional>
 #include <optional>
 
 namespace tav {
-
-// The database beside the executable: its path with the extension replaced by
-// ".fdb" (or ".fdb" appended when it has none), when that file exists; else
-// the stored default.
-QString resolveDatabaseFile(const QString& executablePath, const QString& storedDefault);
 
 // What the connect routine asks of the user interface; the program entry
 // gives the real dialogs, tests give their own.

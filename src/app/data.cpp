@@ -3,18 +3,10 @@
 #include "connectDatabase.h"
 #include "programSettings.h"
 
-#include <QDir>
 
 namespace tav {
 
 Tdm* dm = nullptr;
-
-namespace {
-// The default database when none lies beside the program: a setting of the
-// empty section, so that an administrator can point the program elsewhere.
-const QString defaultDatabaseValue = QStringLiteral("База данных");
-QString builtInDefault() { return QDir::home().filePath(QStringLiteral("tav/tav.fdb")); }
-} // namespace
 
 Tdm::Tdm(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("dm"));
@@ -26,11 +18,8 @@ Tdm::~Tdm() {
 }
 
 bool Tdm::DataModuleCreate(const QString& executablePath) {
-    const QString storedDefault = settingsOpen()
-                                      ? settings().readText(QString(), defaultDatabaseValue, builtInDefault())
-                                      : builtInDefault();
     ConnectParams params;
-    params.database = resolveDatabaseFile(executablePath, storedDefault);
+    params.database = programDatabase(executablePath, settingsOpen() ? &settings() : nullptr);
     return ConnectDatabase(db, params, desktopConnectUi());
 }
 

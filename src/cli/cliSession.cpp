@@ -1,0 +1,39 @@
+#include "cliSession.h"
+
+#include "programDatabase.h"
+#include "settingsStore.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace tav::cli {
+
+Session::Session(QString programFolder, QString database, QString user)
+    : folder(std::move(programFolder)), databaseOption(std::move(database)), userOption(std::move(user)) {}
+
+Database& Session::database() {
+    if (db) return *db;
+    ConnectParams params;
+    if (!databaseOption.isEmpty()) {
+        params.database = databaseOption;
+    } else {
+        // The program's names, not this tool's: tav.fdb beside it, else the setting of tav.ini.
+        const QString program = QDir(folder).filePath(QStringLiteral("tav"));
+        const SettingsStore store(programStorePath(userConfigFolder(), program));
+        params.database = programDatabase(program, &store);
+    }
+    if (!userOption.isEmpty()) params.user = userOption;
+    params.password = qEnvironmentVariable("ISC_PASSWORD");
+    auto opened = std::make_unique<Database>();
+    opened->open(params);
+    db = std::move(opened);
+    return *db;
+}
+
+void writeWholeFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, file.errorString()));
+}
+
+} // namespace tav::cli
