@@ -1,7 +1,10 @@
 #include "mainWindow.h"
 #include "database.h"
+#include "dataset.h"
 #include "childForm.h"
 #include "programSettings.h"
+#include "questionAnswers.h"
+#include "testDatabase.h"
 #include "urlCatcher.h"
 
 #include <QApplication>
@@ -33,6 +36,19 @@ public:
         }
     }
     QLineEdit *field;
+};
+
+// A register window whose one note is being edited.
+class NoteRegister final : public TkfChildForm {
+public:
+    explicit NoteRegister(Database &db)
+        : TkfChildForm(db)
+    {
+        notes->setStatements({.select = QStringLiteral("select * from note order by id"),
+                              .update = QStringLiteral("update note set text = :TEXT where id = :OLD_ID")});
+        setUpWindow();
+    }
+    Dataset *notes = new Dataset(database(), QStringLiteral("fdsNote"), this);
 };
 
 QStringList shownMenus(QMainWindow &window)
@@ -333,6 +349,30 @@ TEST_F(MainWindow, HelpServiceAndReportMenusHoldTheirItems)
     EXPECT_EQ(reports[0], first);
     EXPECT_EQ(reports[1], second);
     EXPECT_TRUE(reports[2]->isSeparator());
+}
+
+// Closing the program asks every register window to post what it holds; a
+// refusal is shown and the user may stay. The windows' marks keep "1".
+TEST_F(MainWindow, ClosingTheProgramPostsWhatItsWindowsHoldOrStays)
+{
+    test::TestDatabase t({QStringLiteral("create table note (id integer not null primary key, text varchar(20) not null)"),
+                          QStringLiteral("insert into note values (1, 'старая')")});
+    NoteRegister *window = nullptr;
+    frame.registerChildFactory(1, [&] { return window = new NoteRegister(t.db()); });
+    press(1);
+    ASSERT_NE(window, nullptr);
+    test::QuestionAnswers answers(QMessageBox::No);
+    window->notes->setValue(QStringLiteral("TEXT"), QVariant());   // the database refuses an empty note
+    EXPECT_FALSE(frame.close());
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(answers.asked().size(), 1);
+
+    window->notes->setValue(QStringLiteral("TEXT"), QStringLiteral("новая"));
+    EXPECT_TRUE(frame.close());
+    EXPECT_EQ(t.db().selectValue(QStringLiteral("select text from note where id = 1")).toString(), QStringLiteral("новая"));
+    EXPECT_EQ(answers.asked().size(), 1);
+    EXPECT_EQ(storedFlag(QStringLiteral("Персоны")), QStringLiteral("1"));
+    delete window->parentWidget();   // before its database goes
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "browseMap.h"
 #include "dataGrid.h"
 #include "dataset.h"
+#include "lookupChoice.h"
 #include "personsFixture.h"
 #include "photo/modalAnswer.h"
 #include "photo/samplePicture.h"
@@ -18,6 +19,9 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using namespace tav;
@@ -290,4 +294,54 @@ TEST_F(MemberWindowTest, ALoadedPhotoIsStoredAsTheFilesBytesAndWrittenAtOnce) {
     EXPECT_EQ(data.db().readBlob(stored.value<BlobId>()), bytes);
     const int photo = members().fieldIndex("PHOTO");
     EXPECT_EQ(window->personsGrid->sourceModel()->index(members().currentRow(), photo).data().toString(), "Есть");
+}
+
+// Volkov's son shares his father's «Фамилия И.О.»: chosen as a renter, the
+// son is stored, not the first person of that name.
+TEST_F(MemberWindowTest, ANamesakeChosenAsRenterIsStoredAsChosen) {
+    data.db().execute("insert into member (id, f, i, o, check_info) values (6, 'Волков', 'Олег', 'Ильич', 1)");
+    window = openWindow();
+    goTo(test::Abramov);
+    window->fdsBoxOwner->setCurrentRow(window->fdsBoxOwner->locate("ID", 5));
+    Dataset& renters = *window->fdsRenters;
+    ASSERT_EQ(renters.rowCount(), 1);   // the father rents it already
+    renters.append();
+    ASSERT_TRUE(test::chooseInLookupCell(*window->rentersGrid, renters.currentRow(), "RentFIO", 6));
+    renters.post();
+    EXPECT_EQ(data.stored("select count(*) from renter where box_id = 5 and member_id = 6").toInt(), 1);
+    EXPECT_EQ(renters.value("RentFIO").toString(), "Волков О.И.");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// The ownership tab's update does not write the registration flag and the
+// history, so the tab offers neither for editing (the boxes window does).
+TEST_F(MemberWindowTest, TheOwnershipTabDoesNotTakeTheRegistrationOrTheHistory) {
+    goTo(test::Abramov);
+    DataGrid& grid = *window->ownedBoxesGrid;
+    Dataset& boxes = *window->fdsBoxOwner;
+    const int row = boxes.currentRow();
+    ASSERT_GE(row, 0);
+    auto cell = [&](const char* field) {
+        return grid.sortModel()->mapFromSource(grid.sourceModel()->index(row, boxes.fieldIndex(field)));
+    };
+    QAbstractItemDelegate* delegate = grid.delegate();
+    ASSERT_NE(delegate, nullptr);
+
+    QStyleOptionViewItem option;
+    std::unique_ptr<QWidget> editor(delegate->createEditor(grid.view()->viewport(), option, cell("HISTORY")));
+    ASSERT_NE(editor, nullptr);
+    delegate->setEditorData(editor.get(), cell("HISTORY"));
+    auto* memo = qobject_cast<QPlainTextEdit*>(editor.get());
+    if (!memo) memo = editor->findChild<QPlainTextEdit*>();
+    ASSERT_NE(memo, nullptr);
+    memo->setPlainText("куплен у соседа");
+    delegate->setModelData(editor.get(), grid.view()->model(), cell("HISTORY"));
+    EXPECT_TRUE(boxes.isNull(row, "HISTORY"));
+
+    option.rect = QRect(0, 0, 100, 20);   // the check box cell, clicked in its middle
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(50, 10), QPointF(50, 10), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+    delegate->editorEvent(&click, grid.view()->model(), option, cell("PROPERTY"));
+    EXPECT_EQ(boxes.value(row, "PROPERTY").toInt(), 0);
+    EXPECT_EQ(boxes.state(), Dataset::State::Browse);
 }

@@ -3,6 +3,7 @@
 #include "dataGrid.h"
 #include "dataset.h"
 #include "fieldEditor.h"
+#include "lookupChoice.h"
 #include "testDatabase.h"
 
 #include <QApplication>
@@ -29,6 +30,14 @@ struct BoxWindowTest : ::testing::Test {
     }
 
     QVariant stored(const QString& sql, const QVariantMap& params) { return t.db().selectValue(sql, params); }
+
+    // A new person with the same surname, name and patronymic (so the same short name) as `person`.
+    int addNamesakeOf(const QVariant& person) {
+        const int id = stored("select max(id) + 1 from member", {}).toInt();
+        t.db().execute("insert into member (id, f, i, o, check_info) select :NEW, f, i, o, 1 from member where id = :ID",
+                       {{"NEW", id}, {"ID", person}});
+        return id;
+    }
 
     // A box that has an owner and at least one renter.
     int rentedBox() {
@@ -231,4 +240,38 @@ TEST_F(BoxWindowTest, ANewRenterJoinsTheCurrentBoxAndARepeatedPersonIsRefused) {
     EXPECT_EQ(errors.first().toStdString(), "Этот человек уже записан на этот бокс");
     EXPECT_EQ(renters.state(), Dataset::State::Insert);
     EXPECT_EQ(renters.value("RentFIO").toString(), present);
+}
+
+// A father and his son share «Фамилия И.О.»: the son chosen as owner, payer
+// or renter is stored as the son, not as the first person of that name.
+TEST_F(BoxWindowTest, NamesakesChosenInTheLookUpsAreStoredAsChosen) {
+    const int number = rentedBox();
+    const QVariant father = stored("select owner_id from box where id = :ID", {{"ID", number}});
+    t.db().execute("insert into pay (member_id, stamp, amount, kind, box_id) values (:ID, '2026-01-05 10:00', 100, 1, :BOX)",
+                   {{"ID", father}, {"BOX", number}});
+    const int son = addNamesakeOf(father);
+    auto window = openWindow();
+    window->fdsBox->setCurrentRow(window->fdsBox->locate("ID", number));
+
+    ASSERT_TRUE(test::chooseInLookupCell(*window->boxesGrid, window->fdsBox->currentRow(), "FIO", son));
+    window->fdsBox->post();
+    EXPECT_EQ(stored("select owner_id from box where id = :ID", {{"ID", number}}).toInt(), son);
+
+    Dataset& payments = *window->fdsPay_;
+    const int payment = payments.locate("STAMP", QDateTime(QDate(2026, 1, 5), QTime(10, 0)));
+    ASSERT_GE(payment, 0);
+    ASSERT_TRUE(test::chooseInLookupCell(*window->paymentsGrid, payment, "PayerFIO", son));
+    payments.post();
+    EXPECT_EQ(stored("select member_id from pay where box_id = :BOX and stamp = '2026-01-05 10:00'", {{"BOX", number}})
+                  .toInt(),
+              son);
+
+    Dataset& renters = *window->fdsRenters;
+    renters.append();
+    ASSERT_TRUE(test::chooseInLookupCell(*window->rentersGrid, renters.currentRow(), "RentFIO", son));
+    renters.post();
+    EXPECT_EQ(stored("select count(*) from renter where box_id = :BOX and member_id = :ID", {{"BOX", number}, {"ID", son}})
+                  .toInt(),
+              1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }

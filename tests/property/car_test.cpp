@@ -4,6 +4,7 @@
 #include "dataset.h"
 #include "dbError.h"
 #include "fieldEditors.h"
+#include "lookupChoice.h"
 #include "testDatabase.h"
 
 #include <QDir>
@@ -218,4 +219,28 @@ TEST_F(CarWindowTest, TheColourListOffersColoursTypedLately) {
     EXPECT_EQ(color->pickList.first(), "сиреневый в крапинку");
     const QString storedColor = t.db().selectValue("select first 1 trim(color) from car where color > ''").toString();
     EXPECT_TRUE(color->pickList.contains(storedColor));
+}
+
+// A father and his son share «Фамилия И.О.»: the son chosen as owner or
+// driver is stored as the son, not as the first person of that name.
+TEST_F(CarWindowTest, NamesakesChosenInTheLookUpsAreStoredAsChosen) {
+    const QVariant plate = t.db().selectValue("select first 1 gos_number from car where owner is not null order by gos_number");
+    const QVariant father = t.db().selectValue("select owner from car where gos_number = :p", {{"p", plate}});
+    const int son = t.db().selectValue("select max(id) + 1 from member").toInt();
+    t.db().execute("insert into member (id, f, i, o, check_info) select :NEW, f, i, o, 1 from member where id = :ID",
+                   {{"NEW", son}, {"ID", father}});
+    openWindow();
+    cars().setCurrentRow(rowOf(plate.toString()));
+
+    ASSERT_TRUE(test::chooseInLookupCell(*window->carsGrid, cars().currentRow(), "FIO", son));
+    cars().post();
+    EXPECT_EQ(t.db().selectValue("select owner from car where gos_number = :p", {{"p", plate}}).toInt(), son);
+
+    Dataset& drivers = *window->fdsDriver;
+    drivers.append();
+    ASSERT_TRUE(test::chooseInLookupCell(*window->driversGrid, drivers.currentRow(), "FIO", son));
+    drivers.post();
+    EXPECT_EQ(t.db().selectValue("select count(*) from driver where car_n = :p and member_id = :m",
+                                 {{"p", plate}, {"m", son}}).toInt(), 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }

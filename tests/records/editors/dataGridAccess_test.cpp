@@ -4,9 +4,12 @@
 #include "fieldDelegate.h"
 #include "recordEditor.h"
 #include "personsFixture.h"
+#include "recordNavigator.h"
 
 #include <QComboBox>
+#include <QStandardItemModel>
 #include <QTabWidget>
+#include <QToolButton>
 
 using namespace tav;
 
@@ -55,6 +58,32 @@ TEST_F(DataGridAccessTest, TheEllipsisHandlerGetsTheGridAndItsColumn) {
     DataGridAccess::of(grid).runEditButton(*grid.column("COMMENT"));
     EXPECT_EQ(pressedOn, &grid);
     EXPECT_EQ(pressedField, "COMMENT");
+}
+
+TEST_F(DataGridAccessTest, TheRecordEditorsNavigatorFollowsTheGridsSortedRows) {
+    grid.sortBy({{"F", Qt::DescendingOrder}});   // shown: Петрова (row 1), Иванов (row 0)
+    grid.setCurrentRow(1);
+    TkfEditDialog dialog(DataGridAccess::of(grid));
+    RecordNavigator& navigator = *dialog.navigator();
+    EXPECT_FALSE(navigator.button(RecordNavigator::Button::First)->isEnabled());
+    navigator.press(RecordNavigator::Button::Next);
+    EXPECT_EQ(persons.value("F").toString(), "Иванов");
+    EXPECT_FALSE(navigator.button(RecordNavigator::Button::Last)->isEnabled());
+    navigator.press(RecordNavigator::Button::First);
+    EXPECT_EQ(persons.value("F").toString(), "Петрова");
+}
+
+// A grid over a plain model (no dataset): the editor dialogs have nothing to edit.
+TEST(DataGridWithoutDataset, OpensNoEditorDialog) {
+    QStandardItemModel model(2, 2);
+    model.setHeaderData(0, Qt::Horizontal, "F", Qt::UserRole + 1);
+    DataGrid grid;
+    grid.setModel(&model);
+    ShowRecordEditor(grid);
+    GridColumn memo;
+    memo.fieldName = "F";
+    EXPECT_EQ(ShowFieldEditor(grid, memo), QDialog::Rejected);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace

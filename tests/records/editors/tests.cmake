@@ -6,6 +6,7 @@ set(EDITOR_TESTS
   editors/fieldDocumentation_test.cpp
   editors/fieldEditors_test.cpp
   editors/fieldDelegate_test.cpp
+  editors/lookupNamesakes_test.cpp
   editors/recordEditor_test.cpp
   editors/fieldEditor_test.cpp
   editors/dataGridAccess_test.cpp)

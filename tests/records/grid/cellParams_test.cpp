@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QTest>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 using namespace tav;
@@ -24,26 +26,26 @@ TEST(CellParams, TheHookColoursCellsByRecordNumberAndReadOnly) {
     p.members.field("BALANS").readOnly = true;
     p.grid.setRowHighlight(false);
     p.grid.applyColumns();
-    std::vector<int> numbers;
+    std::map<int, int> rowOfNumber;   // record number -> the dataset's row
     p.grid.setCellParams([&](const CellContext& cell, QColor& background, QFont&) {
-        if (cell.column.fieldName == "ID") numbers.push_back(cell.recordNumber);
+        if (cell.column.fieldName == "ID") rowOfNumber[cell.recordNumber] = cell.row;
         if (cell.readOnly)
             background = Qt::gray;
         else
             background = cell.recordNumber % 2 ? Qt::yellow : Qt::cyan;
     });
-    p.grid.sortBy({{"ID", Qt::DescendingOrder}});   // view row 0 is record 4
+    // Sorted, the records are numbered as they are shown: the stripes keep alternating.
+    p.grid.sortBy({{"ID", Qt::DescendingOrder}});   // shown: 4, 3, 2, 1
     p.grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.grid));
     const QTableView& view = *p.grid.view();
     const int surname = p.members.fieldIndex("F"), balance = p.members.fieldIndex("BALANS");
-    EXPECT_EQ(cellColour(view, 0, surname), QColor(Qt::cyan));     // record 4
-    EXPECT_EQ(cellColour(view, 1, surname), QColor(Qt::yellow));   // record 3
-    EXPECT_EQ(cellColour(view, 3, surname), QColor(Qt::yellow));   // record 1
+    EXPECT_EQ(cellColour(view, 0, surname), QColor(Qt::yellow));   // record 1
+    EXPECT_EQ(cellColour(view, 1, surname), QColor(Qt::cyan));     // record 2
+    EXPECT_EQ(cellColour(view, 3, surname), QColor(Qt::cyan));     // record 4
     EXPECT_EQ(cellColour(view, 0, balance), QColor(Qt::gray));
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4}));
+    // The hook still reads the dataset's own row: the first shown is its last.
+    EXPECT_EQ(rowOfNumber, (std::map<int, int>{{1, 3}, {2, 2}, {3, 1}, {4, 0}}));
 
     p.grid.setFilterRowVisible(true);   // the hook learns of the filter row
     p.grid.setCellParams([](const CellContext& cell, QColor& background, QFont&, QColor&) {

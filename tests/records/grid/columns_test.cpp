@@ -1,7 +1,9 @@
 #include "gridFixture.h"
 #include "settingsStore.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -105,4 +107,30 @@ TEST(ColumnLayout, SavedAndRestoredGivesTheSameOrderWidthsAndVisibility) {
     // With the sort markers chosen, the sort comes back too.
     fresh.grid.applyColumnLayout(saved, kMainWindowLayout);
     EXPECT_EQ(fresh.grid.sortKeys(), (std::vector<DataGrid::FieldSort>{{"I", Qt::DescendingOrder}}));
+}
+
+// The user drags a column's right edge: the layout is worth saving once, when
+// the drag ends, not at every step of it.
+TEST(ColumnResizing, ADragReportsOneResizeWhenItEnds) {
+    test::PersonsGrid p;
+    p.grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.grid));
+    QSignalSpy resized(&p.grid, &DataGrid::columnResized);
+    QHeaderView* titles = p.grid.view()->horizontalHeader();
+    const int column = p.members.fieldIndex("NOTE");
+    const int width = titles->sectionSize(column);
+    const int edge = titles->sectionViewportPosition(column) + width - 1;
+    const int y = titles->height() - 3;   // the lowest title row carries the column's own edge
+    auto send = [&](QEvent::Type type, int x, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(x, y), titles->viewport()->mapToGlobal(QPointF(x, y)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(titles->viewport(), &event);
+    };
+    send(QEvent::MouseButtonPress, edge, Qt::LeftButton);
+    for (int step = 1; step <= 5; ++step) send(QEvent::MouseMove, edge + 10 * step, Qt::LeftButton);
+    EXPECT_EQ(titles->sectionSize(column), width + 50);   // the drag did resize
+    EXPECT_EQ(resized.count(), 0);
+    send(QEvent::MouseButtonRelease, edge + 50, Qt::NoButton);
+    EXPECT_EQ(resized.count(), 1);
+    EXPECT_EQ(p.grid.column("NOTE")->width, width + 50);
 }
