@@ -301,6 +301,14 @@ int Dataset::locate(const QString& name, const QVariant& v) const {
     return it->value(keyText(v), -1);
 }
 
+int Dataset::countOf(const QString& name, const QVariant& v) const {
+    const int column = fieldIndex(name);
+    if (column < 0 || v.isNull()) return 0;
+    fetchRest();
+    return int(std::count_if(rows.begin(), rows.end(),
+                             [&](const Row& r) { return keyText(r.values.value(column)) == keyText(v); }));
+}
+
 QByteArray Dataset::blob(int row, const QString& name) {
     const int column = fieldIndex(name);
     if (row < 0 || row >= rowCount() || column < 0) return {};
@@ -337,9 +345,13 @@ void Dataset::setValue(int row, int column, const QVariant& v) {
     setCurrentRow(row);
     const FieldDef& def = defs[column];
     if (def.isLookup()) {
-        // Choosing a name sets the key that the name stands for.
+        // Choosing a name sets the key that the name stands for; a name that
+        // several rows share stands for none of them.
         const Dataset* source = def.lookup.source;
         const int at = source->locate(def.lookup.resultField, v);
+        if (at >= 0 && source->countOf(def.lookup.resultField, v) > 1)
+            throw Error(QStringLiteral("«%1» — так названо несколько записей; выберите нужную из списка поля «%2».")
+                            .arg(v.toString(), def.title()));
         setValue(row, fieldIndex(def.lookup.keyField), at < 0 ? QVariant() : source->value(at, def.lookup.sourceKey));
         return;
     }
@@ -353,6 +365,11 @@ void Dataset::setValue(int row, int column, const QVariant& v) {
 }
 
 void Dataset::setValue(const QString& name, const QVariant& v) { setValue(current, fieldIndex(name), v); }
+
+void Dataset::setLookupKey(int row, int lookupColumn, const QVariant& sourceKey) {
+    if (lookupColumn < 0 || lookupColumn >= defs.size() || !defs[lookupColumn].isLookup()) return;
+    setValue(row, fieldIndex(defs[lookupColumn].lookup.keyField), sourceKey);
+}
 
 void Dataset::setCalculated(int row, const QString& name, const QVariant& v) {
     const int column = fieldIndex(name);

@@ -125,6 +125,10 @@ public:
     // Edits the row (making it current). Throws Error for a value that does not fit.
     void setValue(int row, int column, const QVariant& value);
     void setValue(const QString& name, const QVariant& value);   // the current row
+    // Sets a lookup field to the row of its source whose key is given (the
+    // lookup's key field takes the key). Setting a lookup by its shown text
+    // cannot tell apart rows that show the same text (namesakes).
+    void setLookupKey(int row, int lookupColumn, const QVariant& sourceKey);
     // For calculation handlers: sets a calculated field without editing the row.
     void setCalculated(int row, const QString& name, const QVariant& value);
 
@@ -187,6 +191,7 @@ private:
     QVariant normalized(const FieldDef& def, const QVariant& value) const;
     void checkRequired(const Row& row) const;
     QVariantList keyOf(int row) const;
+    int countOf(const QString& name, const QVariant& value) const;   // rows whose field holds the value
     int findKey(const QVariantList& key) const;
 
     Database& db;

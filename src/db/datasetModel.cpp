@@ -48,6 +48,10 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     case int(Role::Sort): return data_.value(row, column);
     case int(Role::Edit): return editFormats.value(column).text(data_.value(row, column), locale);
     case int(Role::Field): return fieldAt(column).name;
+    case int(Role::LookupKey): {
+        const FieldDef& def = fieldAt(column);
+        return def.isLookup() ? data_.value(row, def.lookup.keyField) : QVariant();
+    }
     default: return {};
     }
 }
@@ -67,9 +71,11 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
 }
 
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    const bool byKey = role == int(Role::LookupKey);
+    if (!index.isValid() || (role != Qt::EditRole && !byKey) || !(flags(index) & Qt::ItemIsEditable)) return false;
     try {
-        data_.setValue(index.row(), index.column(), value);
+        if (byKey) data_.setLookupKey(index.row(), index.column(), value);
+        else data_.setValue(index.row(), index.column(), value);
         return true;
     } catch (const Error& e) {
         emit editFailed(e.text);

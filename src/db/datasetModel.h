@@ -17,7 +17,8 @@ public:
         Value = Qt::UserRole,   // the raw value
         Field,                  // the field's name
         Sort,                   // the value to sort by
-        Edit                    // the value as the edit format shows it
+        Edit,                   // the value as the edit format shows it
+        LookupKey               // of a lookup column: the key of the source row it shows; set, it chooses that row
     };
 
     explicit DatasetModel(Dataset& dataset, QObject* parent = nullptr);

@@ -165,8 +165,10 @@ Dataset* createMemberList(Database& db, QObject* parent) {
 
 Dataset* createMemberNames(Database& db, QObject* parent) {
     auto* names = new Dataset(db, QStringLiteral("fdsMemberList"), parent);
-    names->setStatements({.select = QStringLiteral("select id, fio(f,i,o) fio from member "
-                                                   "order by cast(fio(f,i,o) as varchar(100))")});
+    // The full name tells namesakes apart in the renters' drop-down.
+    names->setStatements({.select = QStringLiteral("select id, fio(f,i,o) fio, "
+                                                   "trim(f || ' ' || coalesce(i, '') || ' ' || coalesce(o, '')) full_name "
+                                                   "from member order by cast(fio(f,i,o) as varchar(100)), id")});
     return names;
 }
 

@@ -37,7 +37,10 @@ TfrmBox::TfrmBox(Database& db, QWidget* parent) : TkfChildForm(db, parent) {
 void TfrmBox::createDatasets() {
     // The look-up sources come first, so they are open before the lists that show their names.
     fdsFIO = new Dataset(database(), QStringLiteral("fdsFIO"), this);
-    fdsFIO->setStatements({.select = QStringLiteral("select id, fio(f,i,o) as fio from member order by 2")});
+    // The full name tells namesakes apart in the names' drop-downs.
+    fdsFIO->setStatements({.select = QStringLiteral("select id, fio(f,i,o) as fio, "
+                                                    "trim(f || ' ' || coalesce(i, '') || ' ' || coalesce(o, '')) as full_name "
+                                                    "from member order by 2, 1")});
 
     fdsBR = new Dataset(database(), QStringLiteral("fdsBR"), this);
     fdsBR->setStatements({.select = QStringLiteral("select * from br")});

@@ -61,7 +61,10 @@ TfrmCar::TfrmCar(Database& db, QWidget* parent)
 
 void TfrmCar::createDatasets() {
     fdsFIO = new Dataset(database(), QStringLiteral("fdsFIO"), this);
-    fdsFIO->setStatements({.select = QStringLiteral("select id, fio(f,i,o) as fio from member order by 2")});
+    // The full name tells namesakes apart in the names' drop-downs.
+    fdsFIO->setStatements({.select = QStringLiteral("select id, fio(f,i,o) as fio, "
+                                                    "trim(f || ' ' || coalesce(i, '') || ' ' || coalesce(o, '')) as full_name "
+                                                    "from member order by 2, 1")});
 
     fdsCar = new Dataset(database(), QStringLiteral("fdsCar"), this);
     fdsCar->setStatements(carStatements);

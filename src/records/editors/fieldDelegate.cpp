@@ -17,6 +17,11 @@ namespace {
 
 QVariant rawValue(const QModelIndex& index) { return index.data(int(DatasetModel::Role::Value)); }
 
+// A lookup's editor deals in the key of the chosen source row, not its name.
+int editorRole(const FieldDef& field) {
+    return field.isLookup() ? int(DatasetModel::Role::LookupKey) : int(Qt::EditRole);
+}
+
 QString firstLine(const QString& text) {
     const qsizetype end = text.indexOf(u'\n');
     return (end < 0 ? text : text.left(end)).trimmed();
@@ -134,7 +139,7 @@ static const char* const shownValue = "tavShownValue";
 void FieldDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     const Cell cell = cellAt(index);
     if (!cell) return QStyledItemDelegate::setEditorData(editor, index);
-    setEditorValue(editor, *cell.field, *cell.column, rawValue(index));
+    setEditorValue(editor, *cell.field, *cell.column, index.data(editorRole(*cell.field)));
     editor->setProperty(shownValue, editorValue(editor, *cell.field, *cell.column));
 }
 
@@ -144,7 +149,7 @@ void FieldDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, con
     if (isReadOnly(cell)) return;
     const QVariant value = editorValue(editor, *cell.field, *cell.column);
     if (value == editor->property(shownValue) && value.isNull() == editor->property(shownValue).isNull()) return;
-    if (model->setData(index, value, Qt::EditRole)) editor->setProperty(shownValue, value);
+    if (model->setData(index, value, editorRole(*cell.field))) editor->setProperty(shownValue, value);
 }
 
 } // namespace tav

@@ -6,6 +6,7 @@
 #include "valueFormat.h"
 
 #include <QAbstractItemView>
+#include <QHash>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -87,11 +88,45 @@ QWidget* valueWidget(QWidget* editor) {
 }
 const QWidget* valueWidget(const QWidget* editor) { return valueWidget(const_cast<QWidget*>(editor)); }
 
-QStringList lookupNames(const FieldDef::Lookup& lookup) {
+QString keyText(const QVariant& key) { return key.isNull() ? QString() : key.toString(); }
+
+// What tells a source row apart from the others of its name: its other
+// columns (a person's full name) and its key.
+QString namesakeText(const Dataset& source, int row, const FieldDef::Lookup& lookup, const QString& name) {
+    QStringList details;
+    for (const FieldDef& f : source.fields()) {
+        if (!f.fromQuery || f.name == lookup.sourceKey || f.name == lookup.resultField) continue;
+        const QString detail = source.value(row, f.name).toString().trimmed();
+        if (!detail.isEmpty() && detail != name) details << detail;
+    }
+    const QString key = QStringLiteral("№ %1").arg(keyText(source.value(row, lookup.sourceKey)));
+    return details.isEmpty() ? QStringLiteral("%1 (%2)").arg(name, key)
+                             : QStringLiteral("%1 — %2 (%3)").arg(name, details.join(QStringLiteral(", ")), key);
+}
+
+// The drop-down of a lookup: one item per source row, in the source's order,
+// carrying the row's key; a name that several rows share is told apart.
+struct LookupItems {
+    QStringList texts;
+    QStringList keys;
+};
+
+LookupItems lookupItems(const FieldDef::Lookup& lookup) {
+    const Dataset& source = *lookup.source;
+    source.fetchRest();
     QStringList names;
-    for (int row = 0; row < lookup.source->rowCount(); ++row)
-        names << lookup.source->value(row, lookup.resultField).toString();
-    return names;
+    QHash<QString, int> uses;
+    for (int row = 0; row < source.rowCount(); ++row) {
+        names << source.value(row, lookup.resultField).toString();
+        ++uses[names.last()];
+    }
+    LookupItems items;
+    for (int row = 0; row < source.rowCount(); ++row) {
+        const QString& name = names[row];
+        items.texts << (uses.value(name) > 1 ? namesakeText(source, row, lookup, name) : name);
+        items.keys << keyText(source.value(row, lookup.sourceKey));
+    }
+    return items;
 }
 
 // Puts the items back after a drop-down's list changed, keeping the shown value.
@@ -112,8 +147,12 @@ QWidget* createCombo(const FieldDef& field, GridColumn& column, EditorKind kind,
     if (combo->isEditable()) combo->setInsertPolicy(QComboBox::NoInsert);
     if (column.dropDownRows > 0) combo->setMaxVisibleItems(column.dropDownRows);
     auto fill = [combo, lookup = field.lookup, &column, kind] {
-        if (kind == EditorKind::Lookup) refill(*combo, lookupNames(lookup), {});
-        else refill(*combo, column.pickList, kind == EditorKind::KeyList ? column.keyList : QStringList());
+        if (kind == EditorKind::Lookup) {
+            const LookupItems items = lookupItems(lookup);
+            refill(*combo, items.texts, items.keys);
+        } else {
+            refill(*combo, column.pickList, kind == EditorKind::KeyList ? column.keyList : QStringList());
+        }
     };
     fill();
     combo->beforePopup = [combo, &column, fill] {
@@ -194,11 +233,7 @@ void setEditorValue(QWidget* editor, const FieldDef& field, const GridColumn& co
     QWidget* target = valueWidget(editor);
     const QSignalBlocker quiet(target);
     switch (editorKindFor(field, column)) {
-    case EditorKind::Lookup: {
-        auto* combo = static_cast<QComboBox*>(target);
-        combo->setCurrentIndex(combo->findText(value.toString()));
-        break;
-    }
+    case EditorKind::Lookup:
     case EditorKind::KeyList: {
         auto* combo = static_cast<QComboBox*>(target);
         combo->setCurrentIndex(value.isNull() ? -1 : combo->findData(value.toString()));
@@ -234,10 +269,7 @@ void setEditorValue(QWidget* editor, const FieldDef& field, const GridColumn& co
 QVariant editorValue(const QWidget* editor, const FieldDef& field, const GridColumn& column) {
     const QWidget* source = valueWidget(editor);
     switch (editorKindFor(field, column)) {
-    case EditorKind::Lookup: {
-        auto* combo = static_cast<const QComboBox*>(source);
-        return combo->currentIndex() < 0 ? QVariant() : QVariant(combo->currentText());
-    }
+    case EditorKind::Lookup:
     case EditorKind::KeyList: {
         auto* combo = static_cast<const QComboBox*>(source);
         return combo->currentIndex() < 0 ? QVariant() : combo->currentData();
@@ -263,6 +295,15 @@ QVariant editorValue(const QWidget* editor, const FieldDef& field, const GridCol
     case EditorKind::Line: return valueOf(field, static_cast<const QLineEdit*>(source)->text());
     }
     return {};
+}
+
+QVariant editorSource(const Dataset& data, int row, const FieldDef& field) {
+    return field.isLookup() ? data.value(row, field.lookup.keyField) : data.value(row, field.name);
+}
+
+void storeEditorValue(Dataset& data, int row, const FieldDef& field, const QVariant& value) {
+    if (field.isLookup()) data.setLookupKey(row, data.fieldIndex(field.name), value);
+    else data.setValue(row, data.fieldIndex(field.name), value);
 }
 
 void onEditorEdited(QWidget* editor, QObject* context, std::function<void()> callback) {

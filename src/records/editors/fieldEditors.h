@@ -10,11 +10,12 @@ class QWidget;
 
 namespace tav {
 
+class Dataset;
 struct FieldDef;
 struct GridColumn;
 
 enum class EditorKind {
-    Lookup,     // a combo of the lookup source's names; choosing one sets the key field
+    Lookup,     // a combo of the lookup source's rows; choosing one sets the key field to its key
     CheckBox,   // a boolean, or a 0/1 flag column
     Memo,       // long text (and binary blobs, shown read-only)
     Integer,    // a spin box
@@ -42,12 +43,19 @@ struct EditorOptions {
 // and editorValue take). A column's beforeDropDown runs before each drop-down.
 QWidget* createEditor(const FieldDef& field, GridColumn& column, QWidget* parent, const EditorOptions& options = {});
 
-// Shows a stored value; the editor emits no change signals meanwhile.
+// Shows a stored value (of a lookup: the key of its source row, see
+// editorSource); the editor emits no change signals meanwhile.
 void setEditorValue(QWidget* editor, const FieldDef& field, const GridColumn& column, const QVariant& value);
 // The value to store: null for an empty editor, the key of a key list, the
-// name of a lookup; text that does not parse is returned as it is, for the
-// dataset to refuse with its message.
+// key of the source row chosen in a lookup; text that does not parse is
+// returned as it is, for the dataset to refuse with its message.
 QVariant editorValue(const QWidget* editor, const FieldDef& field, const GridColumn& column);
+
+// What an editor of the field shows for a row of the dataset, and how what it
+// returns goes into the row: a lookup's editor deals in the key of the chosen
+// source row (names may repeat), every other editor in the field's value.
+QVariant editorSource(const Dataset& data, int row, const FieldDef& field);
+void storeEditorValue(Dataset& data, int row, const FieldDef& field, const QVariant& value);   // throws
 
 // Calls back whenever the user changes the editor's value (not when
 // setEditorValue does); the connection ends with the context.

@@ -208,7 +208,7 @@ TEST(FieldEditors, ReportsTheUsersChangesOnly) {
 
 struct LookupEditorTest : test::PersonsFixture {};
 
-TEST_F(LookupEditorTest, ListsTheSourcesNamesAndReturnsTheChosenName) {
+TEST_F(LookupEditorTest, ListsTheSourcesRowsAndDealsInTheChosenRowsKey) {
     const FieldDef& lookup = persons.fields().at(persons.fieldIndex("CATEGORY"));
     GridColumn column;
     ASSERT_EQ(editorKindFor(lookup, column), EditorKind::Lookup);
@@ -216,11 +216,13 @@ TEST_F(LookupEditorTest, ListsTheSourcesNamesAndReturnsTheChosenName) {
     auto* combo = qobject_cast<QComboBox*>(editor.get());
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->count(), 2);
-    setEditorValue(editor.get(), lookup, column, persons.value(0, "CATEGORY"));
+    setEditorValue(editor.get(), lookup, column, editorSource(persons, 0, lookup));
     EXPECT_EQ(combo->currentText(), "Член кооператива");
     combo->setCurrentIndex(combo->findText("Арендатор"));
-    persons.setValue(0, persons.fieldIndex("CATEGORY"), editorValue(editor.get(), lookup, column));
+    EXPECT_EQ(editorValue(editor.get(), lookup, column), QVariant("2"));
+    storeEditorValue(persons, 0, lookup, editorValue(editor.get(), lookup, column));
     EXPECT_EQ(persons.value(0, "CATEGORY_ID").toInt(), 2);
+    EXPECT_EQ(persons.value(0, "CATEGORY").toString(), "Арендатор");
 }
 
 } // namespace
