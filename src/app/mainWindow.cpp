@@ -8,6 +8,7 @@
 #include "shellOpen.h"
 #include "windowMenu.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -134,6 +135,19 @@ void TfrmMain::createMenus()
     helpMenu->addAction(new TkfAbout(this));
 
     mergeChildMenus();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    for (QMdiSubWindow *holder : mdi->subWindowList()) {
+        auto *child = qobject_cast<TkfChildForm *>(holder->widget());
+        if (child && !child->finishEditing()) {
+            mdi->setActiveSubWindow(holder);
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
 }
 
 QAction *TfrmMain::registerCommand(int tag) const

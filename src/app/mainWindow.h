@@ -48,6 +48,11 @@ public:
     static const QString authorSiteName;
     static const QString authorSiteDefault;
 
+protected:
+    // Every register window posts what it holds first; a refused post that
+    // the user stays to mend keeps the program open.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     struct Register {
         QAction *command = nullptr;

@@ -9,6 +9,7 @@
 #include "data.h"
 #include "member.h"
 #include "programSettings.h"
+#include "terminationSignals.h"
 
 #include <memory>
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     main->registerChildFactory(1, [&data] { return new tav::TfrmMember(data.db); });
     main->registerChildFactory(2, [&data] { return new tav::TfrmCar(data.db); });
     main->registerChildFactory(3, [&data] { return new tav::TfrmBox(data.db); });
+    new tav::TerminationSignals(*main);   // a logout or Ctrl+C closes the window as its close box does
     main->showMaximized();
     return app.exec();
 }

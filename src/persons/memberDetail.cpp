@@ -53,13 +53,15 @@ QWidget* TfrmMember::createOwnershipTab() {
     page->setObjectName(QStringLiteral("tsOwner"));
     ownedBoxesGrid = makeGrid(page, "DBGridEh2", fdsBoxOwner);
     tightLayout(page)->addWidget(ownedBoxesGrid);
+    // The tab's update does not write the history and the registration flag
+    // (the boxes window edits them), so here they are only shown.
     ownedBoxesGrid->setColumns({
         {.fieldName = QStringLiteral("ID"), .width = 70, .footer = GridColumn::Footer::Count},
         {.fieldName = QStringLiteral("COMMENT"), .width = 200},
         {.fieldName = QStringLiteral("PROP_DATE"), .caption = QStringLiteral("Собственность|дата"), .width = 100},
-        {.fieldName = QStringLiteral("HISTORY"), .width = 200},
+        {.fieldName = QStringLiteral("HISTORY"), .width = 200, .readOnly = true},
         {.fieldName = QStringLiteral("PROPERTY"), .caption = QStringLiteral("Собственность|оформлена"), .width = 100,
-         .alignment = Qt::AlignCenter, .checkBox = true},
+         .readOnly = true, .alignment = Qt::AlignCenter, .checkBox = true},
     });
     ownedBoxesGrid->view()->horizontalHeader()->setStretchLastSection(true);
 

@@ -6,6 +6,7 @@
 #include "database.h"
 #include "dataset.h"
 #include "error.h"
+#include "pendingEdits.h"
 #include "recordNavigator.h"
 #include "programSettings.h"
 
@@ -18,46 +19,52 @@
 
 namespace tav {
 
-TkfChildForm::TkfChildForm(Database& database, QWidget* parent) : QMainWindow(parent), db(database) {
+TkfChildForm::TkfChildForm(Database& database, QWidget* parent)
+    : QMainWindow(parent), db(database), pending(new PendingEdits(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     createCommands();
 }
 
-TkfChildForm::~TkfChildForm() = default;
+// The children go after this destructor: nothing they do on their way out
+// (a focused editor giving up the focus) may reach this half-destroyed
+// window, and no cell editor is left to write into a dataset already gone.
+TkfChildForm::~TkfChildForm() {
+    disconnect(qApp, nullptr, this, nullptr);
+    for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
+    for (DataGrid* grid : findChildren<DataGrid*>()) grid->cancelEdit();
+}
+
+QAction* TkfChildForm::makeCommand(const QString& text, const QString& hint, const QKeySequence& keys,
+                                   const std::function<void()>& run) {
+    auto* a = new QAction(text, this);
+    a->setStatusTip(hint);
+    a->setToolTip(hint.isEmpty() ? QString(text).remove(u'&') : hint);
+    a->setShortcut(keys);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    a->setProperty("category", QStringLiteral("Dataset"));
+    addAction(a);
+    connect(a, &QAction::triggered, this, [this, run] { guarded(run); });
+    return a;
+}
 
 void TkfChildForm::createCommands() {
-    auto make = [this](const QString& text, const QString& hint, const QKeySequence& keys) {
-        auto* a = new QAction(text, this);
-        a->setStatusTip(hint);
-        a->setToolTip(hint.isEmpty() ? QString(text).remove(u'&') : hint);
-        a->setShortcut(keys);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        a->setProperty("category", QStringLiteral("Dataset"));
-        addAction(a);
-        return a;
+    auto onFocused = [this](void (Dataset::*act)()) {
+        return [this, act] {
+            if (Dataset* d = focusedDataset()) (d->*act)();
+        };
     };
-    DatasetInsert1 = make(QStringLiteral("&Вставить запись"), QStringLiteral("Вставить новую запись"), Qt::Key_Insert);
-    DatasetPost1 = make(QStringLiteral("Подтвердить"), QStringLiteral("Подтвержить изменения данных"),
-                        QKeySequence(Qt::CTRL | Qt::Key_S));
-    DatasetDelete1 = make(QStringLiteral("Удалить"), QStringLiteral("Удалить запись"),
-                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
-    aClonRecord = make(QStringLiteral("Клонировать запись"), {}, QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-    aDocument = make(QStringLiteral("Документировать"), {}, QKeySequence(Qt::CTRL | Qt::Key_D));
-    aDocument->setProperty("category", QVariant());
-
-    connect(DatasetInsert1, &QAction::triggered, this, [this] {
-        if (Dataset* d = focusedDataset()) d->insert();
-    });
-    connect(DatasetPost1, &QAction::triggered, this, [this] {
-        if (Dataset* d = focusedDataset()) d->post();
-    });
-    connect(DatasetDelete1, &QAction::triggered, this, [this] {
-        if (Dataset* d = focusedDataset()) d->remove();
-    });
-    connect(aClonRecord, &QAction::triggered, this, &TkfChildForm::aClonRecordExecute);
-    connect(aDocument, &QAction::triggered, this, [this] {
+    DatasetInsert1 = makeCommand(QStringLiteral("&Вставить запись"), QStringLiteral("Вставить новую запись"),
+                                 Qt::Key_Insert, onFocused(&Dataset::insert));
+    DatasetPost1 = makeCommand(QStringLiteral("Подтвердить"), QStringLiteral("Подтвержить изменения данных"),
+                               QKeySequence(Qt::CTRL | Qt::Key_S), onFocused(&Dataset::post));
+    DatasetDelete1 = makeCommand(QStringLiteral("Удалить"), QStringLiteral("Удалить запись"),
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), onFocused(&Dataset::remove));
+    aClonRecord = makeCommand(QStringLiteral("Клонировать запись"), {}, QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+                              [this] { aClonRecordExecute(); });
+    aDocument = makeCommand(QStringLiteral("Документировать"), {}, QKeySequence(Qt::CTRL | Qt::Key_D), [this] {
         if (popupGrid) DocumentGridFields(*popupGrid);
     });
+    aDocument->setProperty("category", QVariant());
 
     GridPopupMenu = new QMenu(this);
     GridPopupMenu->setObjectName(QStringLiteral("GridPopupMenu"));
@@ -87,9 +94,29 @@ void TkfChildForm::setUpWindow() {
         if (Dataset* d = grid->dataset()) connect(d, &Dataset::stateChanged, this, &TkfChildForm::updateCommands);
         connect(grid, &DataGrid::failed, this, &TkfChildForm::reportFailure);
     }
-    for (RecordNavigator* navigator : findChildren<RecordNavigator*>())
-        connect(navigator, &RecordNavigator::failed, this, &TkfChildForm::reportFailure);
+    setUpNavigators();
     updateCommands();
+}
+
+// A navigator over a grid's dataset goes through the rows as the grid shows
+// them, and writes what a cell editor holds before it acts.
+void TkfChildForm::setUpNavigators() {
+    const QList<DataGrid*> grids = findChildren<DataGrid*>();
+    for (RecordNavigator* navigator : findChildren<RecordNavigator*>()) {
+        connect(navigator, &RecordNavigator::failed, this, &TkfChildForm::reportFailure);
+        navigator->beforeAction = [this] {
+            QString refusal;
+            if (commitCellEditors(refusal)) return true;
+            reportFailure(refusal);
+            return false;
+        };
+        DataGrid* shown = nullptr;
+        for (DataGrid* grid : grids)
+            if (grid->dataset() == &navigator->dataset() &&
+                (!shown || grid->parentWidget() == navigator->parentWidget()))
+                shown = grid;
+        if (shown) followGridOrder(*navigator, *shown);
+    }
 }
 
 void TkfChildForm::reportFailure(const QString& message) {
@@ -99,11 +126,55 @@ void TkfChildForm::reportFailure(const QString& message) {
 
 void TkfChildForm::guarded(const std::function<void()>& run) {
     try {
+        QString refusal;
+        if (!commitCellEditors(refusal)) {
+            reportFailure(refusal);
+            return;
+        }
         run();
     } catch (const SilentAbort&) {
     } catch (const Error& failure) {
         reportFailure(failure.text);
     }
+}
+
+bool TkfChildForm::commitCellEditors(QString& refusal) {
+    for (DataGrid* grid : findChildren<DataGrid*>())
+        if (!grid->commitEdit(refusal)) return false;   // the editor keeps the focus and the text
+    return true;
+}
+
+bool TkfChildForm::finishEditing() {
+    QString refusal;
+    const Dataset* refusedIn = nullptr;
+    bool refused = !commitCellEditors(refusal);
+    if (!refused)
+        if (const std::optional<PendingEdits::Refusal> r = pending->postAll()) {
+            refused = true;
+            refusal = r->message;
+            refusedIn = r->dataset;
+        }
+    if (!refused) return true;
+    const auto answer = QMessageBox::question(
+        this, windowTitle(), QStringLiteral("Изменения не сохранены:\n%1\n\nЗакрыть без них?").arg(refusal),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes) {
+        for (DataGrid* grid : findChildren<DataGrid*>()) grid->cancelEdit();
+        pending->cancelAll();
+        return true;
+    }
+    showRefusedRow(refusedIn);
+    return false;
+}
+
+// The user stays to mend the refused row: its grid takes the focus.
+void TkfChildForm::showRefusedRow(const Dataset* dataset) {
+    if (!dataset) return;
+    for (DataGrid* grid : findChildren<DataGrid*>())
+        if (grid->dataset() == dataset && grid->isVisible()) {
+            grid->setFocus();
+            return;
+        }
 }
 
 // Every dataset commits each post and delete at once (the datasets do so by
@@ -114,6 +185,7 @@ void TkfChildForm::setUpDatasets() {
     const QString roleCondition = db.roleName().toUpper() + u'$';
     for (Dataset* dataset : findChildren<Dataset*>()) {
         connect(dataset, &Dataset::fetchFailed, this, &TkfChildForm::reportFailure);
+        pending->watch(*dataset);
         if (dataset->tag() != 0) continue;
         if (db.isOpen() && !db.isAdministrator() && dataset->hasCondition(roleCondition))
             dataset->setConditionEnabled(roleCondition, true);
@@ -125,17 +197,23 @@ void TkfChildForm::setUpDatasets() {
     }
 }
 
-// The dataset of the grid that holds the keyboard focus.
-Dataset* TkfChildForm::focusedDataset() const {
+// The grid that holds the keyboard focus (its cell editor may hold it), and its dataset.
+DataGrid* TkfChildForm::focusedGrid() const {
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (auto* grid = qobject_cast<DataGrid*>(w)) return isAncestorOf(grid) ? grid->dataset() : nullptr;
+        if (auto* grid = qobject_cast<DataGrid*>(w)) return isAncestorOf(grid) ? grid : nullptr;
     return nullptr;
 }
 
+Dataset* TkfChildForm::focusedDataset() const {
+    const DataGrid* grid = focusedGrid();
+    return grid ? grid->dataset() : nullptr;
+}
+
+// Text typed into an open cell editor counts as an edit: Ctrl+S posts it.
 void TkfChildForm::updateCommands() {
     const Dataset* d = focusedDataset();
     const bool open = d && d->isOpen();
-    const bool editing = open && d->state() != Dataset::State::Browse;
+    const bool editing = open && (d->state() != Dataset::State::Browse || focusedGrid()->hasOpenEditor());
     DatasetInsert1->setEnabled(open && d->canInsert());
     DatasetPost1->setEnabled(editing && (d->canInsert() || d->canUpdate()));
     DatasetDelete1->setEnabled(open && d->canDelete() && d->rowCount() > 0);
@@ -166,7 +244,12 @@ QList<QMenu*> TkfChildForm::mergedMenus() const {
     return menus;
 }
 
+// What was typed is posted first; a refused post lets the user stay.
 void TkfChildForm::closeEvent(QCloseEvent* event) {
+    if (!finishEditing()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (command) {
         command->setChecked(false);

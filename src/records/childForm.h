@@ -16,6 +16,7 @@ namespace tav {
 class Database;
 class Dataset;
 class DataGrid;
+class PendingEdits;
 
 class TkfChildForm : public QMainWindow {
     Q_OBJECT
@@ -50,6 +51,12 @@ public:
     void setErrorHandler(std::function<void(const QString&)> handler) { showError = std::move(handler); }
     void reportFailure(const QString& message);
 
+    // Posts what was typed and not yet posted (an open cell editor's text
+    // included), as closing the window or the program needs. When a post is
+    // refused, tells why and asks whether to close without it: false when the
+    // user stays.
+    bool finishEditing();
+
 protected:
     // The base's set-up: the derived window calls it once its own design
     // (datasets, grids, menus) is in place, before its own creation code.
@@ -57,19 +64,30 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
 
-    // Runs a command of the window; a failure is reported, never thrown on.
+    // Runs a command of the window: what an open cell editor holds goes into
+    // its row first, as leaving the cell would; a failure is reported, never
+    // thrown on through the signal that ran the command.
     void guarded(const std::function<void()>& run);
 
 private:
     void createCommands();
+    QAction* makeCommand(const QString& text, const QString& hint, const QKeySequence& keys,
+                         const std::function<void()>& run);
     void setUpDatasets();
+    void setUpNavigators();
     void updateCommands();
+    DataGrid* focusedGrid() const;
     Dataset* focusedDataset() const;
+    // Writes what open cell editors hold into their rows; false (and why)
+    // when a row refuses it, the editor then staying open.
+    bool commitCellEditors(QString& refusal);
+    void showRefusedRow(const Dataset* dataset);
 
     Database& db;
     QPointer<QAction> command;
-    QPointer<DataGrid> popupGrid;
-    std::function<void(const QString&)> showError;   // the grid on which the popup menu was last opened
+    QPointer<DataGrid> popupGrid;   // the grid on which the popup menu was last opened
+    std::function<void(const QString&)> showError;
+    PendingEdits* pending = nullptr;   // child
 };
 
 } // namespace tav

@@ -3,6 +3,7 @@
 #include "dataGrid.h"
 #include "dataGridAccess.h"
 #include "dataset.h"
+#include "error.h"
 #include "gridCells.h"
 #include "gridDelegate.h"
 #include "gridSettings.h"
@@ -20,14 +21,20 @@ bool required(const DataGrid& grid, const GridColumn& column) {
 }
 
 // A new unposted record is posted first (when the user agrees); the panel
-// opens only for a record that is no longer being edited.
+// opens only for a record that is no longer being edited. A refused post is
+// reported by the grid: this runs inside the grid's own event handling.
 bool mayShowRowDetail(DataGrid& grid) {
     Dataset* data = grid.dataset();
     if (!data) return true;
     if (data->state() == Dataset::State::Insert &&
         QMessageBox::question(&grid, QString(), QStringLiteral("Новая запись не подтверждена. Подтвердить?"),
-                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-        data->post();
+                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+        try {
+            data->post();
+        } catch (const Error& failure) {
+            emit grid.failed(failure.text);
+        }
+    }
     return data->state() == Dataset::State::Browse;
 }
 

@@ -4,11 +4,13 @@
 #include "childForm.h"
 #include "programSettings.h"
 #include "questionAnswers.h"
+#include "terminationSignals.h"
 #include "testDatabase.h"
 #include "urlCatcher.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace tav {
 namespace {
@@ -372,6 +376,28 @@ TEST_F(MainWindow, ClosingTheProgramPostsWhatItsWindowsHoldOrStays)
     EXPECT_EQ(t.db().selectValue(QStringLiteral("select text from note where id = 1")).toString(), QStringLiteral("новая"));
     EXPECT_EQ(answers.asked().size(), 1);
     EXPECT_EQ(storedFlag(QStringLiteral("Персоны")), QStringLiteral("1"));
+    delete window->parentWidget();   // before its database goes
+}
+
+// A signal to end (here SIGTERM) closes the main window as its close box
+// does: the register windows post what they hold first.
+TEST_F(MainWindow, ASignalToEndClosesTheWindowAsItsCloseBoxDoes)
+{
+    test::TestDatabase t({QStringLiteral("create table note (id integer not null primary key, text varchar(20) not null)"),
+                          QStringLiteral("insert into note values (1, 'старая')")});
+    NoteRegister *window = nullptr;
+    frame.registerChildFactory(1, [&] { return window = new NoteRegister(t.db()); });
+    press(1);
+    ASSERT_NE(window, nullptr);
+    window->notes->setValue(QStringLiteral("TEXT"), QStringLiteral("перед выходом"));
+    new TerminationSignals(frame);
+    std::raise(SIGTERM);
+    QDeadlineTimer patience(5000);
+    while (frame.isVisible() && !patience.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_EQ(t.db().selectValue(QStringLiteral("select text from note where id = 1")).toString(),
+              QStringLiteral("перед выходом"));
     delete window->parentWidget();   // before its database goes
 }
 

@@ -5,6 +5,9 @@
 #include "fieldDocumentation.h"
 #include "fieldEditor.h"
 #include "recordEditor.h"
+#include "recordNavigator.h"
+
+#include <QPointer>
 
 namespace tav {
 
@@ -25,6 +28,17 @@ QWidget& DataGridAccess::widget() { return grid; }
 
 void DataGridAccess::runEditButton(GridColumn& column) {
     if (column.onEditButton) column.onEditButton(grid, column);
+}
+
+int DataGridAccess::shownPosition(int row) const { return grid.shownPosition(row); }
+int DataGridAccess::rowAtPosition(int position) const { return grid.rowAtPosition(position); }
+
+void followGridOrder(RecordNavigator& navigator, DataGrid& grid) {
+    QPointer<DataGrid> shown(&grid);
+    navigator.setRowOrder({.positionOf = [shown](int row) { return shown ? shown->shownPosition(row) : row; },
+                           .rowAt = [shown](int position) { return shown ? shown->rowAtPosition(position) : -1; }});
+    QObject::connect(grid.sortModel(), &GridSortProxy::sortKeysChanged, &navigator,
+                     [&navigator] { navigator.rowOrderChanged(); });
 }
 
 void installFieldDelegate(DataGrid& grid) {

@@ -23,14 +23,21 @@ public:
     QRect currentCellRect() const override;
     QWidget& widget() override;
     void runEditButton(GridColumn& column) override;
+    int shownPosition(int row) const override;
+    int rowAtPosition(int position) const override;
 
 private:
     explicit DataGridAccess(DataGrid& grid);
     DataGrid& grid;
 };
 
+class RecordNavigator;
+
 // Makes the field delegate draw and edit the grid's cells.
 void installFieldDelegate(DataGrid& grid);
+// Makes a navigator over the grid's dataset move through the rows as the grid
+// shows them, a sort included.
+void followGridOrder(RecordNavigator& navigator, DataGrid& grid);
 void ShowRecordEditor(DataGrid& grid);
 int ShowFieldEditor(DataGrid& grid, const GridColumn& column);
 void DocumentGridFields(DataGrid& grid);

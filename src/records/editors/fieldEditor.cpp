@@ -88,6 +88,7 @@ void TdlgFormEditor::updateOk() {
 }
 
 int ShowFieldEditor(RecordGrid& grid, const GridColumn& column) {
+    if (!grid.dataset()) return QDialog::Rejected;   // a grid over a plain model has no field to edit
     TdlgFormEditor dialog(*grid.dataset(), column.fieldName, grid.widget().window());
     const QRect cell = grid.currentCellRect();
     PlaceUnderEditor(dialog, cell.topLeft(), cell.height());

@@ -74,6 +74,14 @@ TkfEditDialog::TkfEditDialog(RecordGrid& grid, QWidget* parent)
     // Closes and leaves the record as it is: the grid's own rules post or cancel it.
     connect(cancel, &QPushButton::clicked, this, &QDialog::accept);
 
+    // The navigator goes through the records in the order the grid shows them.
+    navigatorBar->setRowOrder({.positionOf = [this](int row) { return fGrid.shownPosition(row); },
+                               .rowAt = [this](int position) { return fGrid.rowAtPosition(position); }});
+    // A move or a post takes what is still pending in the editors first.
+    navigatorBar->beforeAction = [this] {
+        writePending();
+        return true;
+    };
     connect(navigatorBar, &RecordNavigator::failed, this, [this](const QString& text) { showError(text); });
     connect(navigatorBar, &RecordNavigator::editRequested, this, [this] {
         if (fFocusEditor) fFocusEditor->setFocus();
@@ -165,7 +173,7 @@ void TkfEditDialog::write(int index) {
     if (!field || data.currentRow() < 0) return;
     writing = row.editor;
     try {
-        data.setValue(row.fieldName, editorValue(row.editor, *field, *row.column));
+        storeEditorValue(data, data.currentRow(), *field, editorValue(row.editor, *field, *row.column));
         pending.remove(index);
     } catch (const Error&) {
         pending.insert(index);
@@ -178,7 +186,7 @@ void TkfEditDialog::writePending() {
     for (const int index : std::as_const(pending)) {
         const EditorRow& row = rows[index];
         if (const FieldDef* field = fieldOf(row))
-            data.setValue(row.fieldName, editorValue(row.editor, *field, *row.column));   // throws
+            storeEditorValue(data, data.currentRow(), *field, editorValue(row.editor, *field, *row.column));
     }
     pending.clear();
 }
@@ -201,7 +209,7 @@ void TkfEditDialog::reload(const QWidget* except, bool keepPending) {
         const EditorRow& row = rows[i];
         const FieldDef* field = fieldOf(row);
         if (!field || row.editor == except || (keepPending && pending.contains(i))) continue;
-        setEditorValue(row.editor, *field, *row.column, current < 0 ? QVariant() : data.value(current, row.fieldName));
+        setEditorValue(row.editor, *field, *row.column, current < 0 ? QVariant() : editorSource(data, current, *field));
         pending.remove(i);
     }
     updateButtons();
@@ -234,6 +242,7 @@ void TkfEditDialog::resizeEvent(QResizeEvent* event) {
 }
 
 void ShowRecordEditor(RecordGrid& grid) {
+    if (!grid.dataset()) return;   // a grid over a plain model has no record to edit
     TkfEditDialog dialog(grid, grid.widget().window());
     dialog.exec();
 }

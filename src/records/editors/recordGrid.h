@@ -35,6 +35,12 @@ public:
 
     // Runs the column's ellipsis-button handler for the current cell.
     virtual void runEditButton(GridColumn& column) = 0;
+
+    // The place of a dataset row among the rows as the grid shows them (a
+    // sorted grid's order) and the row at a place; -1 when there is none.
+    // Unless the grid sorts, the dataset's own order.
+    virtual int shownPosition(int row) const { return row; }
+    virtual int rowAtPosition(int position) const { return position; }
 };
 
 } // namespace tav

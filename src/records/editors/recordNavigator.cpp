@@ -55,8 +55,20 @@ RecordNavigator::RecordNavigator(Dataset& dataset, QWidget* parent) : QWidget(pa
 
 QToolButton* RecordNavigator::button(Button which) const { return buttons.at(int(which)); }
 
+void RecordNavigator::setRowOrder(RowOrder rowOrder) {
+    order = std::move(rowOrder);
+    updateButtons();
+}
+
+int RecordNavigator::positionOf(int row) const { return order.positionOf ? order.positionOf(row) : row; }
+int RecordNavigator::rowAt(int position) const {
+    if (order.rowAt) return order.rowAt(position);
+    return position >= 0 && position < data.rowCount() ? position : -1;
+}
+
 void RecordNavigator::press(Button which) {
     try {
+        if (which != Button::Cancel && beforeAction && !beforeAction()) return;
         act(which);
     } catch (const Error& e) {
         emit failed(e.text);
@@ -66,11 +78,12 @@ void RecordNavigator::press(Button which) {
 
 void RecordNavigator::act(Button which) {
     const int last = data.rowCount() - 1;
+    const int here = positionOf(data.currentRow());
     switch (which) {
-    case Button::First: data.setCurrentRow(0); break;
-    case Button::Prior: data.setCurrentRow(data.currentRow() - 1); break;
-    case Button::Next: data.setCurrentRow(data.currentRow() + 1); break;
-    case Button::Last: data.setCurrentRow(last); break;
+    case Button::First: data.setCurrentRow(rowAt(0)); break;
+    case Button::Prior: data.setCurrentRow(rowAt(here - 1)); break;
+    case Button::Next: data.setCurrentRow(rowAt(here + 1)); break;
+    case Button::Last: data.setCurrentRow(rowAt(last)); break;
     case Button::Insert: data.insert(); break;
     case Button::Delete: data.remove(); break;
     case Button::Edit: emit editRequested(); break;
@@ -85,8 +98,9 @@ void RecordNavigator::updateButtons() {
     const bool editing = data.state() == Dataset::State::Edit || data.state() == Dataset::State::Insert;
     const int row = data.currentRow();
     const bool hasRow = open && row >= 0;
-    const bool notFirst = hasRow && row > 0;
-    const bool notLast = hasRow && row < data.rowCount() - 1;
+    const int here = hasRow ? positionOf(row) : -1;
+    const bool notFirst = here > 0;
+    const bool notLast = here >= 0 && here < data.rowCount() - 1;
     const bool enabled[] = {notFirst, notFirst,   notLast, notLast, open,
                             hasRow,   hasRow && !editing, editing, editing, hasRow && !editing};
     for (qsizetype i = 0; i < buttons.size(); ++i) buttons[i]->setEnabled(enabled[i]);

@@ -84,6 +84,8 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
 
     for (QTableView* v : {static_cast<QTableView*>(table), table->frozenView()}) {
         v->installEventFilter(this);
+        v->horizontalHeader()->viewport()->installEventFilter(this);
+        titleViewports.push_back(v->horizontalHeader()->viewport());
         v->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(v, &QTableView::doubleClicked, this, [this] { emit doubleClicked(); });
         connect(v, &QTableView::customContextMenuRequested, this,
@@ -148,7 +150,10 @@ void DataGrid::setDataset(Dataset* dataset) {
     showModel(model.get());
     ownModel.swap(model);   // the old model goes only after the proxy left it
     if (!data) return;
-    connect(ownModel.get(), &DatasetModel::editFailed, this, &DataGrid::failed);
+    connect(ownModel.get(), &DatasetModel::editFailed, this, [this](const QString& message) {
+        if (editRefusal) *editRefusal = message;
+        else emit failed(message);
+    });
     connect(data, &Dataset::currentRowChanged, this, &DataGrid::datasetCurrentChanged);
     datasetCurrentChanged(data->currentRow());
 }
@@ -443,6 +448,41 @@ QRect DataGrid::currentCellRect() const {
     return {shownIn->viewport()->mapToGlobal(cell.topLeft()), cell.size()};
 }
 
+int DataGrid::shownPosition(int sourceRow) const {
+    if (!source || sourceRow < 0 || sourceRow >= source->rowCount()) return -1;
+    return proxy->mapFromSource(source->index(sourceRow, 0)).row();
+}
+
+int DataGrid::rowAtPosition(int position) const {
+    if (position < 0 || position >= proxy->rowCount()) return -1;
+    return proxy->mapToSource(proxy->index(position, 0)).row();
+}
+
+bool DataGrid::hasOpenEditor() const { return mainDelegate->openEditor() || frozenDelegate->openEditor(); }
+
+bool DataGrid::commitEdit(QString& refusal) {
+    for (GridDelegate* delegate : {mainDelegate, frozenDelegate}) {
+        QWidget* editor = delegate->openEditor();
+        if (!editor) continue;
+        std::optional<QString> refused;
+        {
+            const QScopedValueRollback capture(editRefusal, &refused);
+            emit delegate->commitData(editor);   // the view writes it through the delegate
+        }
+        if (refused) {
+            refusal = *refused;
+            return false;
+        }
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    return true;
+}
+
+void DataGrid::cancelEdit() {
+    for (GridDelegate* delegate : {mainDelegate, frozenDelegate})
+        if (QWidget* editor = delegate->openEditor()) emit delegate->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 void DataGrid::goTo(const QModelIndex& proxyIndex) {
     if (!proxyIndex.isValid()) return;
     table->setCurrentIndex(proxyIndex);
@@ -515,10 +555,22 @@ void DataGrid::headerMoved() {
     emit columnMoved();
 }
 
+// A drag of a column's edge resizes it at every step: the grid tells of the
+// new width once, when the button is let go.
 void DataGrid::headerResized(int logical, int newSize) {
     if (applying || newSize == 0) return;
     for (const auto& c : cols)
         if (modelColumn(*c) == logical) c->width = newSize;
-    emit columnResized();
+    if (titleDrag) resizedInDrag = true;
+    else emit columnResized();
+}
+
+void DataGrid::trackTitleDrag(const QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        titleDrag = true;
+    } else if (event->type() == QEvent::MouseButtonRelease && titleDrag) {
+        titleDrag = false;
+        if (std::exchange(resizedInDrag, false)) emit columnResized();
+    }
 }
 } // namespace tav

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QMenu;
@@ -98,6 +99,19 @@ public:
     QString selectedField() const;
     void setSelectedField(const QString& fieldName);
     QRect currentCellRect() const;      // in global coordinates
+    // The place of a row among the rows as shown (after a sort) and the row
+    // at a place; -1 when there is none.
+    int shownPosition(int sourceRow) const;
+    int rowAtPosition(int position) const;
+
+    // --- Editing ------------------------------------------------------------
+    // Writes what the open cell editor holds into its row, as leaving the
+    // cell does, and closes the editor. A value the row refuses leaves the
+    // editor open with the text: false, and `refusal` says why.
+    bool commitEdit(QString& refusal);
+    // Closes the open cell editor, dropping what it holds.
+    void cancelEdit();
+    bool hasOpenEditor() const;
 
     // --- Sorting ------------------------------------------------------------
     struct FieldSort {
@@ -174,6 +188,7 @@ private:
     void headerClicked(int logical);
     void headerMoved();
     void headerResized(int logical, int newSize);
+    void trackTitleDrag(const QEvent* event);
     void showContextMenu(QTableView* where, const QPoint& pos);
     bool incrementalKey(const QString& typed);
     void goTo(const QModelIndex& proxyIndex);
@@ -206,6 +221,10 @@ private:
     bool detailEnabled = false;
     bool applying = false;              // the grid itself moves or resizes columns
     bool syncing = false;               // the current rows are being matched
+    std::vector<const QObject*> titleViewports;   // of both views' titles, compared only
+    bool titleDrag = false;             // a mouse button is down on the titles
+    bool resizedInDrag = false;         // a column was resized during that press
+    std::optional<QString>* editRefusal = nullptr;   // set while the grid itself commits an editor
     QString typedSoFar;
     QElapsedTimer sinceTyped;
 };

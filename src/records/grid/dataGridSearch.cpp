@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace tav {
 
 namespace {
@@ -90,6 +92,11 @@ void DataGrid::setDelegate(QAbstractItemDelegate* delegate) {
 QAbstractItemDelegate* DataGrid::delegate() const { return mainDelegate->inner(); }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
+    if (press && std::find(titleViewports.begin(), titleViewports.end(), watched) != titleViewports.end()) {
+        trackTitleDrag(event);
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress || table->isEditing())
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

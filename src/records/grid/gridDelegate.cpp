@@ -1,5 +1,6 @@
 #include "gridDelegate.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <QSortFilterProxyModel>
 
@@ -41,8 +42,9 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     const size_t column = size_t(index.column());
     const GridColumn* gridColumn = column < state.columnByModel.size() ? state.columnByModel[column] : nullptr;
     if (state.cellParams && gridColumn && state.grid) {
+        // The record numbers follow the rows as shown, so the stripes alternate after a sort too.
         const int row = state.proxy ? state.proxy->mapToSource(index).row() : index.row();
-        state.cellParams({*state.grid, row, row + 1, *gridColumn, bool(state.readOnlyByModel[column]),
+        state.cellParams({*state.grid, row, index.row() + 1, *gridColumn, bool(state.readOnlyByModel[column]),
                           state.filterRowVisible},
                          background, font, text);
     }
@@ -108,6 +110,11 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const Q
 }
 
 bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
+    // Another window taking the focus (a message about the value, a question)
+    // neither commits nor closes the editor: what was typed stays in sight.
+    if (event->type() == QEvent::FocusOut &&
+        static_cast<const QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+        return false;
     // The view installs its own delegate on each editor: the Enter, Tab,
     // Escape and focus handling belongs to the delegate that made the editor.
     if (innerDelegate) return static_cast<QObject*>(innerDelegate.data())->eventFilter(object, event);

@@ -23,7 +23,7 @@ struct GridColumn;
 struct CellContext {
     const DataGrid& grid;
     int row;                  // of the dataset (the source model), 0-based
-    int recordNumber;         // row + 1: the first record is odd
+    int recordNumber;         // the place among the rows as shown, from 1: the first record is odd
     const GridColumn& column;
     bool readOnly;            // the column is read-only or its field calculated
     bool filterRowVisible;
@@ -56,6 +56,8 @@ public:
     // The delegate that draws and edits the values; null: this one does.
     void setInner(QAbstractItemDelegate* delegate);
     QAbstractItemDelegate* inner() const { return innerDelegate; }
+    // The cell editor this delegate has open, or null.
+    QWidget* openEditor() const { return editors.isEmpty() ? nullptr : *editors.cbegin(); }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
