@@ -55,9 +55,11 @@ TEST_F(BoxWindowTest, ShowsEveryBoxByNumberWithItsOwnersName) {
 }
 
 TEST_F(BoxWindowTest, AnOwnerWithoutHisPersonShowsAnEmptyName) {
-    t.db().execute("alter table box drop constraint FK_BOX_OWNER");
-    t.db().execute("update box set owner_id = 999999 where id = (select min(id) from box where id > 0)");
     auto window = openWindow();
+    // A person and a box stored after the names list was read: the box's owner is not on the list.
+    t.db().execute("insert into member (id, f, i, o, check_info) values (999999, 'Новиков', 'Олег', 'Ильич', 1)");
+    t.db().execute("insert into box (id, owner_id) values ((select max(id) + 1 from box), 999999)");
+    window->fdsBox->reopen();
     const int row = window->fdsBox->locate("OWNER_ID", 999999);
     ASSERT_GE(row, 0);
     EXPECT_TRUE(window->fdsBox->value(row, "FIO").toString().isEmpty());

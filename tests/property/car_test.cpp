@@ -30,7 +30,6 @@ struct CarWindowTest : ::testing::Test {
         QStringList names = values.keys(), params;
         for (const QString& n : names) params.append(u':' + n);
         t.db().execute("insert into car (" + names.join(',') + ") values (" + params.join(',') + ")", values);
-        t.db().commitRetaining();
     }
     QStringList errors;
 };
@@ -64,7 +63,6 @@ TEST_F(CarWindowTest, ACarWithoutOwnerShowsAnEmptyName) {
 TEST_F(CarWindowTest, EditingAStoredCarKeepsItsPlateAndTicket) {
     const QString plate = cars().value(0, "GOS_NUMBER").toString();
     t.db().execute("update car set ticket = 77 where gos_number = :p", {{"p", plate}});
-    t.db().commitRetaining();
     window->fdsCar->reopen();
     const int row = rowOf(plate);
     cars().setCurrentRow(row);
