@@ -6,6 +6,7 @@
 #include "application.h"
 #include "box.h"
 #include "car.h"
+#include "connectionKeeper.h"
 #include "data.h"
 #include "member.h"
 #include "programSettings.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     main->registerChildFactory(1, [&data] { return new tav::TfrmMember(data.db); });
     main->registerChildFactory(2, [&data] { return new tav::TfrmCar(data.db); });
     main->registerChildFactory(3, [&data] { return new tav::TfrmBox(data.db); });
+    tav::ConnectionKeeper keeper(data.db, tav::ConnectionKeeper::desktopAsk(main.get()), [&main] { main->close(); });
     main->showMaximized();
     return app.exec();
 }
