@@ -53,7 +53,9 @@ bool isConflict(qint64 code) {
 
 DbError::Kind violationKind(qint64 code) {
     switch (code) {
-    case isc_unique_key_violation: return DbError::Kind::UniqueKey;
+    case isc_unique_key_violation:
+    case isc_no_dup:   // a unique index that is no constraint, named like one
+        return DbError::Kind::UniqueKey;
     case isc_foreign_key: return DbError::Kind::ForeignKey;
     case isc_check_constraint: return DbError::Kind::Check;
     default: return DbError::Kind::Other;
