@@ -4,8 +4,6 @@
 // a file name without any folder in it.
 #include <QString>
 
-#include <optional>
-
 namespace tav {
 
 // The folder used when none is set: <cache folder>/Veltov/update, the cache
@@ -16,10 +14,15 @@ QString privateDownloadFolder();
 // directory: not empty, not "." or "..", no "/", "\" or control characters.
 bool isPlainFileName(const QString& name);
 
+struct DownloadFolder {
+    QString path;      // the folder's path with every symbolic link resolved
+    QString problem;   // why it cannot serve; empty when it can
+};
+
 // Creates the folder when missing (mode 0700) and checks that no other user
-// can replace a file in it: it must belong to this user (or to the
-// administrator) and be writable by no one else unless it is sticky, as /tmp
-// is. The reason when it cannot serve, nothing when it can.
-std::optional<QString> prepareDownloadFolder(const QString& path);
+// can replace a file in it: the folder and each folder above it must belong
+// to this user or to the administrator, and be writable by no one else
+// unless it is sticky, as /tmp is.
+DownloadFolder prepareDownloadFolder(const QString& path);
 
 } // namespace tav

@@ -113,10 +113,12 @@ bool TdlgUpgrade::download() {
         fail(QStringLiteral("Имя файла установки «%1» не является именем файла").arg(SetupFileName));
         return false;
     }
-    if (const std::optional<QString> unusable = prepareDownloadFolder(DownloadDir)) {
-        fail(*unusable);
+    const DownloadFolder folder = prepareDownloadFolder(DownloadDir);
+    if (!folder.problem.isEmpty()) {
+        fail(folder.problem);
         return false;
     }
+    localFile_ = folder.path + u'/' + SetupFileName;
     QFile file(localFile_);
     if ((file.exists() && !file.remove())
         || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
@@ -129,14 +131,10 @@ bool TdlgUpgrade::download() {
         });
     const bool written = file.flush() && file.error() == QFileDevice::NoError;
     file.close();
-    if (received && written && !closeRequested_) return true;
+    if (endedByClose()) return false;
+    if (received && written) return true;
     QFile::remove(localFile_);
-    if (closeRequested_) {
-        outcome_ = UpgradeOutcome::Cancelled;
-        close();
-    } else {
-        fail(received ? QStringLiteral("%1: %2").arg(localFile_, file.errorString()) : installerTransfer_.failure());
-    }
+    fail(received ? QStringLiteral("%1: %2").arg(localFile_, file.errorString()) : installerTransfer_.failure());
     return false;
 }
 
@@ -145,12 +143,7 @@ bool TdlgUpgrade::verified() {
     signature.open(QIODevice::WriteOnly);
     const QString signatureAddress = DownloadURL + QStringLiteral(".sig");
     const bool received = signatureTransfer_.run(QUrl(signatureAddress), signature);
-    if (closeRequested_) {
-        QFile::remove(localFile_);
-        outcome_ = UpgradeOutcome::Cancelled;
-        close();
-        return false;
-    }
+    if (endedByClose()) return false;
     if (received && verifyInstaller(localFile_, check_.version, signature.data(), check_.publicKey)) return true;
     QFile::remove(localFile_);
     fail(received ? QStringLiteral("%1: подпись не подтверждена для версии %2").arg(signatureAddress, check_.version)
@@ -166,6 +159,14 @@ bool TdlgUpgrade::startInstaller() {
     QFile::remove(localFile_);
     fail(QStringLiteral("%1: установщик не запустился").arg(localFile_));
     return false;
+}
+
+bool TdlgUpgrade::endedByClose() {
+    if (!closeRequested_) return false;
+    QFile::remove(localFile_);
+    outcome_ = UpgradeOutcome::Cancelled;
+    close();
+    return true;
 }
 
 void TdlgUpgrade::fail(const QString& reason) {

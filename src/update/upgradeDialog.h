@@ -63,6 +63,8 @@ private:
     bool download();
     bool verified();
     bool startInstaller();
+    // When the user closed the dialog meanwhile: the file is dropped and the dialog closes.
+    bool endedByClose();
     void fail(const QString& reason);
 
     UpdateUi ui_;

@@ -134,6 +134,12 @@ TEST_F(Download, AFailedDownloadLeavesNoFileBehind) {
         {"the server stops answering", [&] { server.serve(directory + setupName, HttpResponse{.silent = true}); }},
         {"a download folder others can write to",
          [&] { QFile::setPermissions(downloads.path(), QFileDevice::Permissions(0x7777)); }},
+        {"a download folder inside one others can write to",
+         [&] {
+             QDir().mkpath(setupPath("shared/mine"));
+             QFile::setPermissions(setupPath("shared"), QFileDevice::Permissions(0x7777));
+             updater.setMirrorDir(setupPath("shared/mine"));
+         }},
         {"a download folder that cannot be made", [&] { updater.setMirrorDir(setupPath("not-a-folder") + "/x"); }},
         {"an installer that does not start", [&] { fake.installerStarts = false; }},
     };
