@@ -7,6 +7,8 @@
 # keeps its own; other files there, a database beside the program among them,
 # are left as they are.
 set -eu
+# The archive unpacks with a private umask; the program's files get the usual modes.
+umask 022
 
 silent=no
 for argument in "$@"; do
