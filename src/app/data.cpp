@@ -3,6 +3,7 @@
 #include "connectDatabase.h"
 #include "programSettings.h"
 
+
 namespace tav {
 
 Tdm* dm = nullptr;

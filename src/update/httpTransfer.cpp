@@ -123,16 +123,17 @@ void HttpTransfer::cancel() {
     running_->abort();
 }
 
-QByteArray httpGet(const QUrl& url, int timeoutMs, qint64 maxBytes) {
+QByteArray httpGet(const QUrl& url, int timeoutMs, qint64 maxBytes, QString* failure) {
     QBuffer body;
     body.open(QIODevice::WriteOnly);
     HttpTransfer transfer({.timeoutMs = timeoutMs, .maxBytes = maxBytes, .successOnly = false});
     transfer.run(url, body);
+    if (failure) *failure = transfer.failure();
     return body.data();
 }
 
-QString HttpGetText(const QUrl& url, int timeoutMs) {
-    return fromWindows1251(httpGet(url, timeoutMs, maxVersionFileBytes));
+QString HttpGetText(const QUrl& url, int timeoutMs, QString* failure) {
+    return fromWindows1251(httpGet(url, timeoutMs, maxVersionFileBytes, failure));
 }
 
 } // namespace tav

@@ -70,10 +70,11 @@ private:
 
 // The body of the response to a GET whatever its status (a server's error page
 // is a body too), at most maxBytes of it; empty when nothing came back: no
-// connection, no answer in time, a certificate that is not trusted.
-QByteArray httpGet(const QUrl& url, int timeoutMs, qint64 maxBytes);
+// connection, no answer in time, a certificate that is not trusted. What went
+// wrong, if anything, goes to `failure`.
+QByteArray httpGet(const QUrl& url, int timeoutMs, qint64 maxBytes, QString* failure = nullptr);
 
 // The same as Windows-1251 text.
-QString HttpGetText(const QUrl& url, int timeoutMs = defaultHttpTimeoutMs);
+QString HttpGetText(const QUrl& url, int timeoutMs = defaultHttpTimeoutMs, QString* failure = nullptr);
 
 } // namespace tav

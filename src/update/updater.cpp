@@ -57,8 +57,11 @@ bool TUpdaterKF::CheckUpdate(bool SupressEqualMessage) {
     QString object = address.path + XMLFileName;
     if (Options & uoAntiCash)
         object += QStringLiteral("?cashid=") + QString::number(QRandomGenerator::global()->bounded(1000000000));
-    const QString text = HttpGetText(serverUrl(address, object), TimeoutMs);
+    const QUrl versionFileUrl = serverUrl(address, object);
+    QString failure;
+    const QString text = HttpGetText(versionFileUrl, TimeoutMs, &failure);
     if (text.isEmpty()) {
+        log(failure.isEmpty() ? versionFileUrl.toDisplayString() + QStringLiteral(": пустой ответ") : failure);
         ui_.showWarning(QStringLiteral("Сервер обновлений \"%1\" недоступен!").arg(address.host));
         return false;
     }
@@ -67,6 +70,7 @@ bool TUpdaterKF::CheckUpdate(bool SupressEqualMessage) {
     const std::optional<VersionFile> file = readVersionFile(text);
     const std::optional<VersionParts> offered = file ? ParseVersion(file->version) : std::nullopt;
     if (!offered) {
+        log(versionFileUrl.toDisplayString() + QStringLiteral(": не файл версии:\n") + text.left(500));
         warnBadVersionFile(address);
         return false;
     }
@@ -74,6 +78,8 @@ bool TUpdaterKF::CheckUpdate(bool SupressEqualMessage) {
     if (newer && (Options & uoUpdateIfPresent)) {
         // A newer version whose installer the file does not name could only fail to download.
         if (!isPlainFileName(file->setup)) {
+            log(versionFileUrl.toDisplayString() + QStringLiteral(": файл установки не назван или назван с папкой: ")
+                + file->setup);
             warnBadVersionFile(address);
             return false;
         }
@@ -92,6 +98,10 @@ bool TUpdaterKF::CheckUpdate(bool SupressEqualMessage) {
     return newer;
 }
 
+void TUpdaterKF::log(const QString& text) const {
+    if (ui_.log) ui_.log(text);
+}
+
 void TUpdaterKF::warnBadVersionFile(const UpdateAddress& address) {
     ui_.showWarning(QStringLiteral("Неверная структура XML-файла версии %1://%2%3%4")
                         .arg(address.scheme, address.host, address.path, XMLFileName));
@@ -108,7 +118,7 @@ bool TUpdaterKF::Update() {
     DownloadDir = mirrorDir_.isEmpty() ? privateDownloadFolder() : mirrorDir_;
     dialog_->show();
     dialog_->StartDownloading();
-    outcome_ = dialog_->outcome();
+    outcome_ = dialog_ ? dialog_->outcome() : UpgradeOutcome::Cancelled;
     QCoreApplication::processEvents();
     return true;
 }

@@ -90,6 +90,7 @@ public:
 private:
     SettingsStore* store() const;
     void warnBadVersionFile(const UpdateAddress& address);
+    void log(const QString& text) const;
 
     QStringList mirrors_;
     QString mirrorDir_;

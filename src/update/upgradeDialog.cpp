@@ -101,11 +101,20 @@ void TdlgUpgrade::OnProgress(qint64 progress, qint64 progressMax, int statusCode
 
 void TdlgUpgrade::closeEvent(QCloseEvent* event) {
     if (outcome_ != UpgradeOutcome::Downloading) return QDialog::closeEvent(event);
+    cancelDownload();
+    event->ignore();
+}
+
+void TdlgUpgrade::reject() {
+    if (outcome_ != UpgradeOutcome::Downloading) return QDialog::reject();
+    cancelDownload();
+}
+
+void TdlgUpgrade::cancelDownload() {
     // The download is on the stack below this event: it ends first, then the dialog closes.
     closeRequested_ = true;
     installerTransfer_.cancel();
     signatureTransfer_.cancel();
-    event->ignore();
 }
 
 bool TdlgUpgrade::download() {

@@ -39,8 +39,8 @@ public:
     // signature does not verify, or one that cannot be started shows
     // "Не удалось скачать файл обновлений." and leaves the dialog open with its
     // button disabled; nothing is started. On success the installer is started
-    // and the dialog closes. Closing the dialog meanwhile cancels the download
-    // without a message.
+    // and the dialog closes. Closing the dialog (or Escape) meanwhile cancels
+    // the download without a message.
     void StartDownloading();
 
     // Shows one report of the download: the bar and "bytes / total" (0 while
@@ -56,6 +56,9 @@ public:
     QProgressBar* ProgressBar1;
     QPushButton* Button1;
 
+    // Escape: during the download, as closing the dialog.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -63,6 +66,7 @@ private:
     bool download();
     bool verified();
     bool startInstaller();
+    void cancelDownload();
     // When the user closed the dialog meanwhile: the file is dropped and the dialog closes.
     bool endedByClose();
     void fail(const QString& reason);

@@ -168,21 +168,30 @@ TEST_F(Download, ADownloadOfUnknownSizeCountsBytesOverZero) {
     EXPECT_EQ(shown.maximum, 0);
 }
 
-TEST_F(Download, ClosingTheDialogCancelsTheDownloadWithoutAMessage) {
-    publish(offered);
-    server.serve(directory + setupName, HttpResponse{.silent = true});
+TEST_F(Download, ClosingTheDialogOrEscapeCancelsTheDownloadWithoutAMessage) {
+    const std::pair<const char*, std::function<void(TdlgUpgrade&)>> cases[] = {
+        {"closed", [](TdlgUpgrade& dialog) { dialog.close(); }},
+        {"escape", [](TdlgUpgrade& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }},
+    };
     updater.TimeoutMs = 20000;
-    QTimer::singleShot(300, [this] {
-        if (updater.dialog()) updater.dialog()->close();
-    });
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(updater.CheckUpdate(true));
-    EXPECT_LT(clock.elapsed(), 10000);
-    EXPECT_EQ(updater.downloadOutcome(), UpgradeOutcome::Cancelled);
-    EXPECT_TRUE(fake.silent() || (fake.errors.isEmpty() && fake.warnings.isEmpty()));
-    EXPECT_TRUE(fake.started.isEmpty());
-    EXPECT_FALSE(QFile::exists(setupPath()));
+    for (const auto& [name, act] : cases) {
+        fake = {};
+        fake.acceptOffer = true;
+        publish(offered);
+        server.serve(directory + setupName, HttpResponse{.silent = true});
+        QTimer::singleShot(300, [this, act = act] {
+            if (updater.dialog()) act(*updater.dialog());
+        });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(updater.CheckUpdate(true)) << name;
+        EXPECT_LT(clock.elapsed(), 10000) << name << ": the download was not cancelled";
+        EXPECT_EQ(updater.downloadOutcome(), UpgradeOutcome::Cancelled) << name;
+        EXPECT_TRUE(fake.errors.isEmpty() && fake.warnings.isEmpty()) << name;
+        EXPECT_TRUE(fake.started.isEmpty()) << name;
+        EXPECT_FALSE(QFile::exists(setupPath())) << name;
+        EXPECT_TRUE(!updater.dialog() || !updater.dialog()->isVisible()) << name;
+    }
 }
 
 TEST_F(Download, ASetupNameWithAFolderIsNeverFetched) {

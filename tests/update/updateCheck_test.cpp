@@ -148,6 +148,8 @@ TEST_F(UpdateCheck, AServerThatGivesNothingIsNamedInAWarning) {
         EXPECT_LT(clock.elapsed(), 10000) << "the check waited far beyond its time-out";
         EXPECT_EQ(fake.warnings, QStringList{QStringLiteral("Сервер обновлений \"%1\" недоступен!").arg(c.host)});
         EXPECT_TRUE(fake.offers.isEmpty());
+        ASSERT_EQ(fake.protocol.size(), 1);
+        EXPECT_TRUE(fake.protocol[0].contains(c.fileName)) << fake.protocol[0].toStdString();
     }
 }
 
@@ -176,6 +178,7 @@ TEST_F(UpdateCheck, AFileThatIsNoUsableVersionFileIsReported) {
         server.serve(versionFilePath, c.response);
         EXPECT_FALSE(updater.CheckUpdate(false)) << c.name;
         EXPECT_EQ(fake.warnings, c.reported ? QStringList{warning} : QStringList{}) << c.name;
+        EXPECT_EQ(fake.protocol.size(), c.reported ? 1 : 0) << c.name;
         EXPECT_TRUE(fake.offers.isEmpty() && fake.started.isEmpty()) << c.name;
     }
 }
