@@ -1,6 +1,6 @@
-// The program's entry: settings, splash, data module and connection, then the
-// main window and the message loop. A failed connection ends the program
-// before any main window exists.
+// The program's entry: settings, splash, data module with its update check and
+// connection, then the main window and the message loop. A started update or a
+// failed connection ends the program before any main window exists.
 #include "mainWindow.h"
 #include "splashWindow.h"
 #include "application.h"
@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     tav::Tdm data;
     std::unique_ptr<tav::TfrmMain> main;
     try {
+        if (!data.Loaded()) return 0;   // the update's installer replaces the program
         if (data.DataModuleCreate(QCoreApplication::applicationFilePath())) main = std::make_unique<tav::TfrmMain>();
     } catch (const std::exception& failure) {
         splash.reset();
