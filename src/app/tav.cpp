@@ -22,7 +22,10 @@ int main(int argc, char** argv) {
     tav::Tdm data;
     std::unique_ptr<tav::TfrmMain> main;
     try {
-        if (data.DataModuleCreate(QCoreApplication::applicationFilePath())) main = std::make_unique<tav::TfrmMain>();
+        if (data.DataModuleCreate(QCoreApplication::applicationFilePath())) {
+            main = std::make_unique<tav::TfrmMain>();
+            main->loadPlugins(data.db);
+        }
     } catch (const std::exception& failure) {
         splash.reset();
         tav::Application::showException(failure);
