@@ -2,6 +2,7 @@
 // frame, found by their captions.
 #include "pluginManager.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -61,6 +62,9 @@ QWidget *TkfPluginManager::hostAddChildWindow(void *host, QWidget *widget, const
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
     window->setWindowTitle(caption);
+    for (const QAction *plugin : self->actions())
+        if (plugin->text() == caption && !plugin->icon().isNull())
+            window->setWindowIcon(plugin->icon());
     bringToFront(self->mdi, window);
     return window;
 }

@@ -63,6 +63,8 @@ DebtorsWindow::DebtorsWindow(Firebird::IAttachment *attachment, QAction *command
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setAlternatingRowColors(true);
     list->verticalHeader()->hide();
+    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 8);
+    list->setWordWrap(false);
     list->horizontalHeader()->setSectionResizeMode(Name, QHeaderView::Stretch);
 
     auto *refreshButton = new QPushButton(QStringLiteral("Обновить"), this);
@@ -74,7 +76,6 @@ DebtorsWindow::DebtorsWindow(Firebird::IAttachment *attachment, QAction *command
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(list);
     layout->addLayout(bottom);
-    resize(760, 480);
 
     if (command) {
         command->setCheckable(true);
@@ -87,6 +88,11 @@ DebtorsWindow::~DebtorsWindow()
 {
     if (command)
         command->setChecked(false);
+}
+
+QSize DebtorsWindow::sizeHint() const
+{
+    return {760, 480};
 }
 
 void DebtorsWindow::refresh()

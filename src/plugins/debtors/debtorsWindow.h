@@ -18,8 +18,8 @@ public:
     DebtorsWindow(Firebird::IAttachment *attachment, QAction *command, QWidget *parent = nullptr);
     ~DebtorsWindow() override;
 
-    QTableWidget *table() const { return list; }
-    QLabel *totals() const { return summary; }
+    // The size the frame gives the window when it opens.
+    QSize sizeHint() const override;
 
     // Reads the list again; a failure shows its text below the list.
     void refresh();
