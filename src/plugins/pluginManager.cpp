@@ -113,7 +113,7 @@ int TkfPluginManager::LoadPlugins()
         const auto pluginName = exported<TavPluginNameFunction>(handle, "PluginName");
         if (!pluginName)
             continue;   // stays loaded, gives no command
-        QAction *plugin = registerPlugin(name, handle);
+        QAction *plugin = registerPlugin(name, pluginName(), handle);
         if (!actionBars.empty() && actionBars.front()) {
             actionBars.front()->addAction(plugin);
             if (plugin->statusTip().isEmpty())
@@ -128,9 +128,8 @@ int TkfPluginManager::LoadPlugins()
     return placed;
 }
 
-QAction *TkfPluginManager::registerPlugin(const QString &name, void *library)
+QAction *TkfPluginManager::registerPlugin(const QString &name, const char16_t *caption, void *library)
 {
-    const char16_t *caption = exported<TavPluginNameFunction>(library, "PluginName")();
     auto *plugin = new QAction(this);
     plugin->setText(caption ? QString::fromUtf16(caption) : QString());
     plugin->setObjectName(name);

@@ -95,7 +95,8 @@ public:
     static bool isPluginName(const QString &name);
 
 private:
-    QAction *registerPlugin(const QString &name, void *library);
+    // Makes the command; the caption is copied at once.
+    QAction *registerPlugin(const QString &name, const char16_t *caption, void *library);
     bool ownsName(const QString &name) const;
     QString libraryPath(const QString &name) const;
     void *loadLibrary(const QString &name);
