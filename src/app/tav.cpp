@@ -24,7 +24,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<tav::TfrmMain> main;
     try {
         if (!data.Loaded()) return 0;   // the update's installer replaces the program
-        if (data.DataModuleCreate(QCoreApplication::applicationFilePath())) main = std::make_unique<tav::TfrmMain>();
+        if (data.DataModuleCreate(QCoreApplication::applicationFilePath())) {
+            main = std::make_unique<tav::TfrmMain>();
+            main->loadPlugins(data.db);
+        }
     } catch (const std::exception& failure) {
         splash.reset();
         tav::Application::showException(failure);

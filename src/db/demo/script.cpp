@@ -277,6 +277,8 @@ QString dataScript(const Cooperative& co)
     loadCars(loader, co);
     loadPayments(loader, co);
     loadQueries(loader, co);
+    // The plug-in built with the program.
+    loader.append(QStringLiteral("insert into INTERFACE (NAME) values ('Debtors');\n"));
     return loader.finish();
 }
 
