@@ -1,0 +1,93 @@
+#include "cardDavStore.h"
+
+#include "contactCard.h"
+#include "dataset.h"
+#include "error.h"
+#include "memberData.h"
+#include "otherParser.h"
+#include "personContacts.h"
+#include "personsFixture.h"
+#include "photo/samplePicture.h"
+#include "radicaleServer.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace tav;
+using namespace tav::contacts;
+
+namespace {
+
+struct CardDavTest : ::testing::Test {
+    test::PersonsDatabase data;
+    test::RadicaleServer server;
+    PasswordKeeper keeper{nullptr};
+    int asked = 0;
+    AskPassword ask = [this](const CredentialKey& key, bool) {
+        ++asked;
+        EXPECT_EQ(key.user, test::RadicaleServer::user);
+        return std::optional<QString>(test::RadicaleServer::password);
+    };
+    std::unique_ptr<Dataset> persons;
+
+    CardDavTest() {
+        data.db().execute("update member set photo = :p where id = 2", {{"p", samplePicture({40, 30}, "JPG")}});
+        data.db().commitRetaining();
+        persons.reset(createMemberList(data.db(), nullptr));
+        persons->open();
+    }
+
+    QStringList stored() const { return QDir(server.storage()).entryList({"*.vcf"}, QDir::Files, QDir::Name); }
+
+    // A card another program put into the address book.
+    void putForeign(const QString& name, const QByteArray& categories) {
+        HttpClient http("carddav", server.addressBook(), test::RadicaleServer::user, keeper, ask);
+        const QByteArray card = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:" + name.toUtf8() + "\r\nFN:Чужой\r\nCATEGORIES:" +
+                                categories + "\r\nEND:VCARD\r\n";
+        const HttpReply reply = http.send("PUT", server.addressBook().resolved(QUrl(name + ".vcf")), card,
+                                          {{"Content-Type", "text/vcard; charset=utf-8"}});
+        ASSERT_EQ(reply.status, 201) << reply.describe().toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(CardDavTest, TheAddressBookGetsThePersonsReplacesThemAndLosesOnlyThem) {
+    putForeign("friend", "ТАВ,Друзья");
+    putForeign("work", "Работа");
+    CardDavStore store(server.addressBook(), test::RadicaleServer::user, keeper, ask);
+    EXPECT_EQ(clearContacts(store), 0);
+    EXPECT_EQ(exportContacts(store, *persons), 4);
+    const QStringList first = stored();
+    ASSERT_EQ(first.size(), 6) << server.output().toStdString();
+
+    QStringList files;
+    for (const QString& name : first) files.append(QDir(server.storage()).filePath(name));
+    const QJsonArray cards = test::readWithOtherParser(files);
+    ASSERT_EQ(cards.size(), 6);
+    for (int id : {test::Abramov, test::Borisova, test::Volkov, test::Dmitriev})
+        EXPECT_EQ(test::valueOf(test::cardWithUid(cards, personUid(id)), "categories").toArray(), QJsonArray{"ТАВ"}) << id;
+    const QJsonObject photo = test::cardWithUid(cards, personUid(test::Borisova)).value("photo").toObject();
+    EXPECT_TRUE(photo.value("jpeg").toBool());
+    EXPECT_EQ(photo.value("bytes").toInt(), samplePicture({40, 30}, "JPG").size());
+
+    // The export again: the same cards under the same names, nothing doubled.
+    EXPECT_EQ(clearContacts(store), 4);
+    EXPECT_EQ(exportContacts(store, *persons), 4);
+    EXPECT_EQ(stored(), first);
+
+    // Clearing leaves the other programs' cards, the one sharing the category too.
+    EXPECT_EQ(clearContacts(store), 4);
+    EXPECT_EQ(stored(), (QStringList{"friend.vcf", "work.vcf"}));
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(CardDavTest, AnAddressThatIsNoAddressBookIsRefused) {
+    CardDavStore principal(server.addressBook().resolved(QUrl("..")), test::RadicaleServer::user, keeper, ask);
+    try {
+        principal.logOn();
+        FAIL() << "no address book there";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.text.contains("нет адресной книги")) << e.text.toStdString();
+    }
+}
