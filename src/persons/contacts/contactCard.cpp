@@ -98,8 +98,12 @@ QByteArray buildCard(const QString& uid, const QVariantMap& values, const QByteA
     if (const QVariant start = values.value(QStringLiteral("TaskStartDate")); start.toDate().isValid())
         card.add(QString::fromLatin1(TaskStartDateProperty), dateText(start), {QStringLiteral("VALUE=date")});
     addText(QString::fromLatin1(GovernmentIdProperty), text(values, "GovernmentIDNumber"));
+    // The photo as base64 with ENCODING=b rather than a data: URI: the address
+    // book servers built on the common vCard 3 reader cut a data: URI at its
+    // comma and lose the picture, while every reader takes this form.
     if (!jpeg.isEmpty())
-        card.add(QStringLiteral("PHOTO"), QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(jpeg.toBase64()));
+        card.add(QStringLiteral("PHOTO"), QString::fromLatin1(jpeg.toBase64()),
+                 {QStringLiteral("ENCODING=b"), QStringLiteral("TYPE=JPEG")});
     return card.finish();
 }
 

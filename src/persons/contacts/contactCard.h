@@ -1,7 +1,7 @@
 #pragma once
 // The vCard 4.0 of a contact given by the address book's property names:
 // name parts, organisation and unit, title, note, birthday, telephones with
-// their kinds, home address, e-mail, categories, the photo, and X- properties
+// their kinds, home address, e-mail, categories, the photo (JPEG), and X- properties
 // of ours for the values vCard has no property for.
 #include <QByteArray>
 #include <QString>

@@ -166,8 +166,7 @@ TEST_F(CounterpartiesTest, APasswordIsAskedUntilTakenThenKeptInTheKeyringAndNotA
     }), SilentAbort);
     int tries = 0;
     EXPECT_THROW(Connection::connect(guarded.connectionString(), fresh, [&](const CredentialKey&, bool) {
-        ++tries;
-        return std::optional<QString>("wrong");
+        return std::optional<QString>(QString("wrong-%1").arg(++tries));
     }), Error);
     EXPECT_EQ(tries, 3);
 }

@@ -9,8 +9,10 @@
 #include "personsFixture.h"
 #include "photo/samplePicture.h"
 #include "radicaleServer.h"
+#include "vcardFolderStore.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tav;
@@ -89,5 +91,55 @@ TEST_F(CardDavTest, AnAddressThatIsNoAddressBookIsRefused) {
         FAIL() << "no address book there";
     } catch (const Error& e) {
         EXPECT_TRUE(e.text.contains("нет адресной книги")) << e.text.toStdString();
+    }
+}
+
+// The demo cooperative under a filter, three of its persons with photos: the
+// address book and a vCard folder get one card per person the filter shows,
+// each read back with its photo, and a second export replaces them.
+TEST(CardDavDemo, TheDemoPersonsUnderAFilterLandInTheAddressBookAndTheFolder) {
+    test::TestDatabase demo(test::TestDatabase::Content::Demo);
+    std::unique_ptr<Dataset> persons(createMemberList(demo.db(), nullptr));
+    persons->setConditionEnabled("Владельцы подвалов", true);
+    persons->open();
+    persons->fetchRest();
+    const int shown = persons->rowCount();
+    ASSERT_GT(shown, 3);
+    QList<int> withPhoto;
+    for (int row : {0, shown / 2, shown - 1}) {
+        withPhoto.append(persons->value(row, "ID").toInt());
+        demo.db().execute("update member set photo = :p where id = :id",
+                          {{"p", samplePicture({32, 24}, "JPG", Qt::darkGreen)}, {"id", withPhoto.last()}});
+    }
+    demo.db().commitRetaining();
+    persons->reopen();
+    persons->fetchRest();
+
+    test::RadicaleServer server;
+    PasswordKeeper keeper(nullptr);
+    CardDavStore book(server.addressBook(), test::RadicaleServer::user, keeper,
+                      [](const CredentialKey&, bool) { return std::optional<QString>(test::RadicaleServer::password); });
+    QTemporaryDir folder;
+    VCardFolderStore files(folder.path());
+    for (ContactsStore* store : std::initializer_list<ContactsStore*>{&book, &files}) {
+        for (int round = 0; round < 2; ++round) {
+            clearContacts(*store);
+            EXPECT_EQ(exportContacts(*store, *persons), shown);
+        }
+    }
+    QStringList onServer;
+    for (const QString& name : QDir(server.storage()).entryList({"*.vcf"}, QDir::Files, QDir::Name))
+        onServer.append(QDir(server.storage()).filePath(name));
+    for (const QJsonArray& cards : {test::readWithOtherParser(onServer), test::readFolderWithOtherParser(folder.path())}) {
+        ASSERT_EQ(cards.size(), shown);
+        int photos = 0;
+        for (const QJsonValue card : cards) {
+            const QJsonObject photo = card.toObject().value("photo").toObject();
+            if (photo.isEmpty()) continue;
+            ++photos;
+            EXPECT_TRUE(photo.value("jpeg").toBool());
+        }
+        EXPECT_EQ(photos, 3);
+        for (int id : withPhoto) EXPECT_FALSE(test::cardWithUid(cards, personUid(id)).value("photo").isNull()) << id;
     }
 }

@@ -58,7 +58,15 @@ QByteArray card(const QByteArray& lines) { return "BEGIN:VCARD\r\nVERSION:4.0\r\
 } // namespace
 
 TEST_F(ContactsExportTest, EveryPersonBecomesAVCardThatAnotherParserReadsWithEveryValue) {
+    // The photos go into the cards directly: nothing lands in the temporary folder.
+    QTemporaryDir temporary;
+    const QByteArray formerTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.path().toUtf8());
+    qputenv("TEMP", temporary.path().toUtf8());
     EXPECT_EQ(exportContacts(store, *persons), 4);
+    qputenv("TMPDIR", formerTemp);
+    qunsetenv("TEMP");
+    EXPECT_TRUE(QDir(temporary.path()).isEmpty());
     const QJsonArray cards = test::readFolderWithOtherParser(folder.path());
     ASSERT_EQ(cards.size(), 4);
 
@@ -100,7 +108,8 @@ TEST_F(ContactsExportTest, EveryPersonBecomesAVCardThatAnotherParserReadsWithEve
     // Photos embedded as JPEG, a PNG converted.
     for (int id : {test::Borisova, test::Dmitriev}) {
         const QJsonObject photo = test::cardWithUid(cards, personUid(id)).value("photo").toObject();
-        EXPECT_EQ(photo.value("form").toString(), "jpeg-data-uri") << id;
+        EXPECT_EQ(photo.value("form").toString(), "embedded") << id;
+        EXPECT_EQ(photo.value("type").toString(), "JPEG") << id;
         EXPECT_TRUE(photo.value("jpeg").toBool()) << id;
     }
     const QJsonObject borisovaPhoto = test::cardWithUid(cards, personUid(test::Borisova)).value("photo").toObject();

@@ -2,7 +2,6 @@
 """Reads vCards with another program's parser (python3-vobject) and prints
 what it understood as JSON: one object per card, for the C++ tests to check.
 Usage: readCards.py FILE..."""
-import base64
 import json
 import sys
 
@@ -27,11 +26,10 @@ def photo(card):
     if not lines:
         return None
     value = lines[0].value
-    prefix = 'data:image/jpeg;base64,'
-    if not isinstance(value, str) or not value.startswith(prefix):
-        return {'form': 'unknown'}
-    data = base64.b64decode(value[len(prefix):], validate=True)
-    return {'form': 'jpeg-data-uri', 'bytes': len(data), 'jpeg': data[:3] == b'\xff\xd8\xff'}
+    if not isinstance(value, bytes):
+        return {'form': 'not decoded', 'seen': repr(value)[:80]}
+    return {'form': 'embedded', 'bytes': len(value), 'jpeg': value[:3] == b'\xff\xd8\xff',
+            'type': lines[0].params.get('TYPE', [''])[0]}
 
 
 def describe(card):
