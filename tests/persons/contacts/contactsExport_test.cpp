@@ -64,7 +64,8 @@ TEST_F(ContactsExportTest, EveryPersonBecomesAVCardThatAnotherParserReadsWithEve
     qputenv("TMPDIR", temporary.path().toUtf8());
     qputenv("TEMP", temporary.path().toUtf8());
     EXPECT_EQ(exportContacts(store, *persons), 4);
-    qputenv("TMPDIR", formerTemp);
+    if (formerTemp.isEmpty()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", formerTemp);
     qunsetenv("TEMP");
     EXPECT_TRUE(QDir(temporary.path()).isEmpty());
     const QJsonArray cards = test::readFolderWithOtherParser(folder.path());
