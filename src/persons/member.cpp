@@ -71,6 +71,7 @@ void TfrmMember::createCommands() {
 
     browseMap = new BrowseMap(this);
     browseMap->setObjectName(QStringLiteral("BrowseMap"));
+    createExportCommands();
 }
 
 void TfrmMember::createMasterGrid() {
@@ -162,6 +163,8 @@ void TfrmMember::createMenus() {
     QMenu* filters = miMembers->addMenu(QStringLiteral("Фильтр"));
     filters->addActions(filterCommands);
     miMembers->addAction(browseMap);
+    QMenu* contacts = miMembers->addMenu(QStringLiteral("Контакты"));
+    contacts->addActions({aOutlookClear, aOutlookExport, aAccountingExport});
 
     miPayment = menuBar()->addMenu(QStringLiteral("Платеж"));
     miPayment->setObjectName(QStringLiteral("miPayment"));
