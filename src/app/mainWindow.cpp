@@ -1,6 +1,7 @@
 #include "mainWindow.h"
 
 #include "appResources.h"
+#include "application.h"
 #include "editCommands.h"
 #include "aboutCommand.h"
 #include "childForm.h"
@@ -174,8 +175,15 @@ void TfrmMain::aBaseExecute(QAction *command)
     Register &target = registers.at(command->data().toInt());
     // The checked mark tells whether the window is open: undo the toggle of the press.
     command->toggle();
-    if (target.factory)
+    if (!target.factory)
+        return;
+    // A window that fails to open is reported here: nothing may be thrown
+    // back through the menu's signal.
+    try {
         OpenChildWindow(command, target.window, target.factory, mdi);
+    } catch (const std::exception &failure) {
+        Application::showException(failure);
+    }
 }
 
 void TfrmMain::insertSharedReport(QAction *item)

@@ -1,6 +1,7 @@
 #include "mainWindow.h"
 #include "database.h"
 #include "dataset.h"
+#include "error.h"
 #include "childForm.h"
 #include "programSettings.h"
 #include "questionAnswers.h"
@@ -15,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -207,6 +209,18 @@ TEST_F(MainWindow, AWindowThatCannotBeCreatedLeavesItsCommandUnchecked)
     EXPECT_TRUE(frame.workspace()->subWindowList().isEmpty());
 }
 
+// A register whose window fails to open (its lists cannot be read): the
+// command shows why and stays unchecked; nothing is thrown through the menu.
+TEST_F(MainWindow, ARegisterThatFailsToOpenShowsWhyFromItsCommand)
+{
+    frame.registerChildFactory(3, []() -> TkfChildForm * { throw Error(QStringLiteral("Таблица BOX недоступна.")); });
+    test::QuestionAnswers answers(QMessageBox::Ok);
+    EXPECT_NO_THROW(frame.registerCommand(3)->trigger());
+    EXPECT_EQ(answers.asked(), QStringList{QStringLiteral("Таблица BOX недоступна.")});
+    EXPECT_FALSE(frame.registerCommand(3)->isChecked());
+    EXPECT_TRUE(frame.workspace()->subWindowList().isEmpty());
+}
+
 TEST_F(MainWindow, TheActiveWindowsMenusStandBetweenEditAndSharedReports)
 {
     const QStringList own = {QStringLiteral("Файл"), QStringLiteral("Правка"), QStringLiteral("Общие отчеты"),
@@ -355,16 +369,35 @@ TEST_F(MainWindow, HelpServiceAndReportMenusHoldTheirItems)
     EXPECT_TRUE(reports[2]->isSeparator());
 }
 
+// The register "Персоны" opens a window over the one note of a database of its own.
+class MainWindowWithNotes : public MainWindow {
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        frame.registerChildFactory(1, [this] {
+            window = new NoteRegister(notes.db());
+            return window.data();
+        });
+        press(1);
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override
+    {
+        if (window)
+            delete window->parentWidget();   // before its database goes
+    }
+    QString storedNote() { return notes.db().selectValue(QStringLiteral("select text from note where id = 1")).toString(); }
+
+    test::TestDatabase notes{{QStringLiteral("create table note (id integer not null primary key, text varchar(20) not null)"),
+                              QStringLiteral("insert into note values (1, 'старая')")}};
+    QPointer<NoteRegister> window;
+};
+
 // Closing the program asks every register window to post what it holds; a
 // refusal is shown and the user may stay. The windows' marks keep "1".
-TEST_F(MainWindow, ClosingTheProgramPostsWhatItsWindowsHoldOrStays)
+TEST_F(MainWindowWithNotes, ClosingTheProgramPostsWhatItsWindowsHoldOrStays)
 {
-    test::TestDatabase t({QStringLiteral("create table note (id integer not null primary key, text varchar(20) not null)"),
-                          QStringLiteral("insert into note values (1, 'старая')")});
-    NoteRegister *window = nullptr;
-    frame.registerChildFactory(1, [&] { return window = new NoteRegister(t.db()); });
-    press(1);
-    ASSERT_NE(window, nullptr);
     test::QuestionAnswers answers(QMessageBox::No);
     window->notes->setValue(QStringLiteral("TEXT"), QVariant());   // the database refuses an empty note
     EXPECT_FALSE(frame.close());
@@ -373,22 +406,15 @@ TEST_F(MainWindow, ClosingTheProgramPostsWhatItsWindowsHoldOrStays)
 
     window->notes->setValue(QStringLiteral("TEXT"), QStringLiteral("новая"));
     EXPECT_TRUE(frame.close());
-    EXPECT_EQ(t.db().selectValue(QStringLiteral("select text from note where id = 1")).toString(), QStringLiteral("новая"));
+    EXPECT_EQ(storedNote(), QStringLiteral("новая"));
     EXPECT_EQ(answers.asked().size(), 1);
     EXPECT_EQ(storedFlag(QStringLiteral("Персоны")), QStringLiteral("1"));
-    delete window->parentWidget();   // before its database goes
 }
 
 // A signal to end (here SIGTERM) closes the main window as its close box
 // does: the register windows post what they hold first.
-TEST_F(MainWindow, ASignalToEndClosesTheWindowAsItsCloseBoxDoes)
+TEST_F(MainWindowWithNotes, ASignalToEndClosesTheWindowAsItsCloseBoxDoes)
 {
-    test::TestDatabase t({QStringLiteral("create table note (id integer not null primary key, text varchar(20) not null)"),
-                          QStringLiteral("insert into note values (1, 'старая')")});
-    NoteRegister *window = nullptr;
-    frame.registerChildFactory(1, [&] { return window = new NoteRegister(t.db()); });
-    press(1);
-    ASSERT_NE(window, nullptr);
     window->notes->setValue(QStringLiteral("TEXT"), QStringLiteral("перед выходом"));
     new TerminationSignals(frame);
     std::raise(SIGTERM);
@@ -396,9 +422,7 @@ TEST_F(MainWindow, ASignalToEndClosesTheWindowAsItsCloseBoxDoes)
     while (frame.isVisible() && !patience.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_FALSE(frame.isVisible());
-    EXPECT_EQ(t.db().selectValue(QStringLiteral("select text from note where id = 1")).toString(),
-              QStringLiteral("перед выходом"));
-    delete window->parentWidget();   // before its database goes
+    EXPECT_EQ(storedNote(), QStringLiteral("перед выходом"));
 }
 
 } // namespace
