@@ -190,6 +190,7 @@ private:
     void headerResized(int logical, int newSize);
     void trackTitleDrag(const QEvent* event);
     void showContextMenu(QTableView* where, const QPoint& pos);
+    bool cancelPending();
     bool incrementalKey(const QString& typed);
     void goTo(const QModelIndex& proxyIndex);
     std::vector<int> shownModelColumns() const;
