@@ -8,6 +8,7 @@
 #include "car.h"
 #include "data.h"
 #include "member.h"
+#include "olapForm.h"
 #include "programSettings.h"
 
 #include <memory>
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     main->registerChildFactory(1, [&data] { return new tav::TfrmMember(data.db); });
     main->registerChildFactory(2, [&data] { return new tav::TfrmCar(data.db); });
     main->registerChildFactory(3, [&data] { return new tav::TfrmBox(data.db); });
+    main->registerChildFactory(4, [&data] { return new tav::TfrmOlap(data.db); });
     main->showMaximized();
     return app.exec();
 }

@@ -4,8 +4,10 @@
 
 namespace tav::cli {
 
+Command olapCommand();
+
 std::span<const Command> commands() {
-    static const std::vector<Command> all{};
+    static const std::vector<Command> all{olapCommand()};
     return all;
 }
 
