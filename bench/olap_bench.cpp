@@ -51,20 +51,21 @@ QString benchDatabase() {
         db.execute("create table PAYKIND (ID smallint not null primary key, NAME varchar(50))");
         db.execute("create table PAY (MEMBER_ID integer, STAMP timestamp, AMOUNT double precision, KIND smallint, "
                    "BOX_ID integer)");
+        db.execute("create table N (I integer)");
         db.close();
     }
     Database db;
     db.open({.database = file});
     const char* kinds[] = {"Членские взносы", "Электроэнергия", "Целевой взнос", "Вступительный взнос", "Пени"};
     for (int k = 0; k < 5; ++k) db.execute("insert into paykind values (:ID, :NAME)", {{"ID", k + 1}, {"NAME", kinds[k]}});
-    db.execute(QString("execute block as declare i integer = 0; begin "
-                       "while (i < %1) do begin "
-                       "insert into pay values (mod(i * 7919, 10000) + 1, "
-                       "dateadd(mod(i * 37, 1096) day to timestamp '2023-12-01 09:00') + mod(i, 480) / 1440.0, "
-                       "iif(mod(i, 3) = 0, -5556, mod(i * 7, 20000) / 4.0), mod(i * 13, 5) + 1, "
-                       "iif(mod(i, 8) = 0, -(mod(i * 3, 60) + 1), mod(i * 101, 400) + 1)); "
-                       "i = i + 1; end end")
-                   .arg(paymentRows));
+    // A thousand numbers, crossed with themselves: k runs from 0 to 999,999.
+    db.execute("insert into n (i) with recursive r (i) as (select 0 from rdb$database union all "
+               "select i + 1 from r where i < 999) select i from r");
+    db.execute("insert into pay select mod(k * 7919, 10000) + 1, "
+               "dateadd(mod(k * 37, 1096) day to timestamp '2023-12-01 09:00') + mod(k, 480) / 1440.0, "
+               "iif(mod(k, 3) = 0, -5556, mod(k * 7, 20000) / 4.0), mod(k * 13, 5) + 1, "
+               "iif(mod(k, 8) = 0, -(mod(k * 3, 60) + 1), mod(k * 101, 400) + 1) "
+               "from (select a.i * 1000 + b.i as k from n a cross join n b)");
     db.close();
     return file;
 }

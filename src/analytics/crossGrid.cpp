@@ -33,7 +33,8 @@ CrossGrid::CrossGrid(QWidget* parent) : QAbstractScrollArea(parent) {
 void CrossGrid::setTable(const CrossTable* table) {
     shown = table;
     measure();
-    if (!shown || row >= shown->entryCount(Axis::Rows) || column >= shown->entryCount(Axis::Columns)) {
+    if (!shown || row < 0 || column < 0 || row >= shown->entryCount(Axis::Rows) ||
+        column >= shown->entryCount(Axis::Columns)) {
         row = shown && shown->entryCount(Axis::Rows) > 0 ? 0 : -1;
         column = shown && shown->entryCount(Axis::Columns) > 0 ? 0 : -1;
     }

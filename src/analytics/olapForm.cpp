@@ -30,24 +30,28 @@ namespace {
 
 using namespace analytics;
 
-const Dataset::Statements queryStatements{
-    .select = visibleQueriesSql,
-    .insert = QStringLiteral("INSERT INTO ANALITIC (ID, NAME, SELECT_SQL) VALUES (:ID, :NAME, :SELECT_SQL)"),
-    .update = QStringLiteral("UPDATE ANALITIC SET ID = :ID, NAME = :NAME, SELECT_SQL = :SELECT_SQL WHERE ID = :OLD_ID"),
-    .remove = QStringLiteral("DELETE FROM ANALITIC WHERE ID = :OLD_ID"),
-    .refresh = visibleQuerySql(),
-};
+Dataset::Statements queryStatements() {
+    return {
+        .select = visibleQueriesSql(),
+        .insert = QStringLiteral("INSERT INTO ANALITIC (ID, NAME, SELECT_SQL) VALUES (:ID, :NAME, :SELECT_SQL)"),
+        .update = QStringLiteral("UPDATE ANALITIC SET ID = :ID, NAME = :NAME, SELECT_SQL = :SELECT_SQL WHERE ID = :OLD_ID"),
+        .remove = QStringLiteral("DELETE FROM ANALITIC WHERE ID = :OLD_ID"),
+        .refresh = visibleQuerySql(),
+    };
+}
 
 // The database gives a new layout its ID, so a row just inserted is read
 // back by its name, which is unique within its query.
-const Dataset::Statements layoutStatements{
-    .select = layoutsSql,
-    .insert = QStringLiteral("INSERT INTO SHEMA (ID, ANALITIC_ID, NAME, XML) VALUES (:ID, :MAS_ID, :NAME, :XML)"),
-    .update = QStringLiteral("UPDATE SHEMA SET ANALITIC_ID = :ANALITIC_ID, NAME = :NAME, XML = :XML WHERE ID = :OLD_ID"),
-    .remove = QStringLiteral("DELETE FROM SHEMA WHERE ID = :OLD_ID"),
-    .refresh = QStringLiteral("SELECT ID, ANALITIC_ID, NAME, XML FROM SHEMA "
-                              "where ANALITIC_ID = :MAS_ID and (ID = :OLD_ID or NAME = :NAME)"),
-};
+Dataset::Statements layoutStatements() {
+    return {
+        .select = layoutsSql(),
+        .insert = QStringLiteral("INSERT INTO SHEMA (ID, ANALITIC_ID, NAME, XML) VALUES (:ID, :MAS_ID, :NAME, :XML)"),
+        .update = QStringLiteral("UPDATE SHEMA SET ANALITIC_ID = :ANALITIC_ID, NAME = :NAME, XML = :XML WHERE ID = :OLD_ID"),
+        .remove = QStringLiteral("DELETE FROM SHEMA WHERE ID = :OLD_ID"),
+        .refresh = QStringLiteral("SELECT ID, ANALITIC_ID, NAME, XML FROM SHEMA "
+                                  "where ANALITIC_ID = :MAS_ID and (ID = :OLD_ID or NAME = :NAME)"),
+    };
+}
 
 bool editing(const Dataset& d) { return d.state() == Dataset::State::Edit || d.state() == Dataset::State::Insert; }
 
@@ -108,12 +112,12 @@ TfrmOlap::~TfrmOlap() = default;
 
 void TfrmOlap::createDatasets() {
     fdsAnalitic = new Dataset(database(), QStringLiteral("fdsAnalitic"), this);
-    fdsAnalitic->setStatements(queryStatements);
+    fdsAnalitic->setStatements(queryStatements());
     fdsAnalitic->setGenerator(QStringLiteral("GEN_ANALITIC_ID"), QStringLiteral("ID"));
 
     fdsShema = new Dataset(database(), QStringLiteral("fdsShema"), this);
     fdsShema->setTag(1);   // read by the window once the current query has settled
-    fdsShema->setStatements(layoutStatements);
+    fdsShema->setStatements(layoutStatements());
     fdsShema->setKeyFields({QStringLiteral("ID")});
     fdsShema->setRefreshMasterOnPost(false);
     fdsShema->field(QStringLiteral("NAME")).required = true;

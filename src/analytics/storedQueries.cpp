@@ -5,7 +5,8 @@
 
 namespace tav::analytics {
 
-const QString visibleQueriesSql = QStringLiteral(
+QString visibleQueriesSql() {
+    return QStringLiteral(
     "SELECT\n"
     "ID,\n"
     "NAME,\n"
@@ -18,8 +19,10 @@ const QString visibleQueriesSql = QStringLiteral(
     "or (rights containing current_role)\n"
     "or (rights containing current_user)\n"
     "order by id");
+}
 
-const QString layoutsSql = QStringLiteral(
+QString layoutsSql() {
+    return QStringLiteral(
     "SELECT\n"
     "ID,\n"
     "ANALITIC_ID,\n"
@@ -29,8 +32,9 @@ const QString layoutsSql = QStringLiteral(
     "SHEMA\n"
     "where  ANALITIC_ID=:MAS_ID\n"
     "order by name");
+}
 
-QString visibleQuerySql() { return withConditions(visibleQueriesSql, {QStringLiteral("ANALITIC.ID = :OLD_ID")}); }
+QString visibleQuerySql() { return withConditions(visibleQueriesSql(), {QStringLiteral("ANALITIC.ID = :OLD_ID")}); }
 
 std::optional<StoredQuery> findVisibleQuery(Database& db, int id) {
     const QList<QVariantList> rows = db.select(visibleQuerySql(), {{QStringLiteral("OLD_ID"), id}});
@@ -40,7 +44,7 @@ std::optional<StoredQuery> findVisibleQuery(Database& db, int id) {
 
 QList<StoredLayout> layoutsOf(Database& db, int queryId) {
     QList<StoredLayout> layouts;
-    for (const QVariantList& row : db.select(layoutsSql, {{QStringLiteral("MAS_ID"), queryId}}))
+    for (const QVariantList& row : db.select(layoutsSql(), {{QStringLiteral("MAS_ID"), queryId}}))
         layouts.append({row.value(0).toInt(), row.value(2).toString(), row.value(3).toString()});
     return layouts;
 }

@@ -13,12 +13,14 @@ class Database;
 
 namespace tav::analytics {
 
-// The queries list, in the visibility rule's own words.
-extern const QString visibleQueriesSql;
+// The queries list, in the visibility rule's own words. (Functions, not
+// globals: the window builds its statements from them while statics are
+// still being made.)
+QString visibleQueriesSql();
 // The same list narrowed to the query numbered :OLD_ID.
 QString visibleQuerySql();
 // The layouts of the query :MAS_ID, by name.
-extern const QString layoutsSql;
+QString layoutsSql();
 
 struct StoredQuery {
     int id = 0;

@@ -13,7 +13,7 @@ using namespace tav::analytics;
 
 TEST(DemoQueries, EveryQueryRunsAndEveryLayoutFitsIt) {
     test::TestDatabase t{test::TestDatabase::Content::Demo};
-    const QList<QVariantList> queries = t.db().select(visibleQueriesSql);
+    const QList<QVariantList> queries = t.db().select(visibleQueriesSql());
     ASSERT_GE(queries.size(), 4);
     for (const QVariantList& q : queries) {
         SCOPED_TRACE(q.value(1).toString().toStdString());

@@ -113,7 +113,8 @@ TEST(SpreadsheetExports, OpenInAnotherProgramWithTheGridsHeadingsValuesAndTotals
             }
         EXPECT_GT(numbers, 20);
         EXPECT_GT(totals, 10);
-        EXPECT_EQ(rows[0].value(0), "Вид");   // the corner names the row dimensions
+        EXPECT_EQ(rows[grid.headingRows - 1].value(0), "Вид");   // the corner names the row dimensions
+        EXPECT_EQ(rows[0].value(1), "Дата (год)");                // and the column dimensions
         EXPECT_TRUE(rows.last().contains("Итого"));
     }
 }

@@ -87,6 +87,15 @@ TEST_F(OlapWindowTest, OpensOnTheFirstQueryAndAppliesItsFirstLayoutByNameOnceSet
     const int total = table.entryCount(Axis::Rows) - 1, all = table.entryCount(Axis::Columns) - 1;
     EXPECT_NEAR(*table.value(total, all), stored("select sum(amount) from pay where amount >= 0").toDouble(), 0.005);
     EXPECT_EQ(w->sliceGrid->captionLabel()->text(), w->analysis->caption());
+    // A new table starts on its first cell; the status zone shows the current value as "#0.##".
+    CrossGrid& grid = *w->sliceGrid->grid();
+    ASSERT_EQ(grid.currentRow(), 0);
+    ASSERT_EQ(grid.currentColumn(), 0);
+    grid.setCurrentCell(total, all);
+    EXPECT_EQ(w->sliceGrid->statusLabel()->text(), QString("Записей: %1 из %2    Значение: %3")
+                                                       .arg(table.filteredRowCount())
+                                                       .arg(w->analysis->cube().rowCount())
+                                                       .arg(CubeFormat::status(*table.value(total, all))));
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 

@@ -42,9 +42,6 @@ struct ServerAnalyticsVisibility : ::testing::Test {
             "create role " + role,
             "grant select on ANALITIC to public",
             "grant select on SHEMA to public",
-            QString("create user %1 password 'kassa'").arg(kassir),
-            QString("create user %1 password 'kassa'").arg(stranger),
-            QString("grant %1 to %2").arg(role, kassir),
         };
         // Who may see each query: everybody, the role, the user by name, others, the role in lower case.
         const QStringList rights{"null", "'" + role + ", BUHGALTER'", "'Только " + kassir + "'", "'BUHGALTER'",
@@ -55,12 +52,23 @@ struct ServerAnalyticsVisibility : ::testing::Test {
                              .arg(id)
                              .arg(rights[id - 1]));
         t = std::make_unique<TestDatabase>(server, setUp);
+        // Each change of the users in a connection of its own, committed as it
+        // closes: of two users created in one transaction and committed with
+        // commit retaining, the server kept only the first.
+        for (const QString& user : {kassir, stranger}) asAdministrator(QString("create user %1 password 'kassa'").arg(user));
+        asAdministrator(QString("grant %1 to %2").arg(role, kassir));
+    }
+    void asAdministrator(const QString& sql) const {
+        Database db;
+        db.open(t->params());
+        db.execute(sql);
+        db.close();
     }
     void TearDown() override {
         if (!t) return;
         for (const QString& user : {kassir, stranger}) {
             try {
-                t->db().execute(QString("drop user %1").arg(user));
+                asAdministrator(QString("drop user %1").arg(user));
             } catch (const Error&) {
             }
         }
@@ -91,7 +99,7 @@ TEST_F(ServerAnalyticsVisibility, EachUserSeesTheQueriesHisNameOrRoleOpens) {
     for (const Case& c : cases) {
         SCOPED_TRACE((c.user + "/" + c.role).toStdString());
         Database db;
-        db.open(as(c.user, c.role));
+        ASSERT_NO_THROW(db.open(as(c.user, c.role)));
         TfrmOlap window(db);
         window.setErrorHandler([](const QString&) {});
         QList<int> listed;
