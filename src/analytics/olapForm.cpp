@@ -40,16 +40,17 @@ Dataset::Statements queryStatements() {
     };
 }
 
-// The database gives a new layout its ID, so a row just inserted is read
-// back by its name, which is unique within its query.
+// The database gives a new layout its ID, so a row just inserted (its ID
+// still empty here) is read back as the newest layout of that name in its query.
 Dataset::Statements layoutStatements() {
     return {
         .select = layoutsSql(),
         .insert = QStringLiteral("INSERT INTO SHEMA (ID, ANALITIC_ID, NAME, XML) VALUES (:ID, :MAS_ID, :NAME, :XML)"),
         .update = QStringLiteral("UPDATE SHEMA SET ANALITIC_ID = :ANALITIC_ID, NAME = :NAME, XML = :XML WHERE ID = :OLD_ID"),
         .remove = QStringLiteral("DELETE FROM SHEMA WHERE ID = :OLD_ID"),
-        .refresh = QStringLiteral("SELECT ID, ANALITIC_ID, NAME, XML FROM SHEMA "
-                                  "where ANALITIC_ID = :MAS_ID and (ID = :OLD_ID or NAME = :NAME)"),
+        .refresh = QStringLiteral("SELECT ID, ANALITIC_ID, NAME, XML FROM SHEMA where ANALITIC_ID = :MAS_ID and "
+                                  "ID = coalesce(:OLD_ID, (select max(s.ID) from SHEMA s "
+                                  "where s.ANALITIC_ID = :MAS_ID and s.NAME = :NAME))"),
     };
 }
 

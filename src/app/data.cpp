@@ -10,11 +10,18 @@ Tdm* dm = nullptr;
 
 Tdm::Tdm(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("dm"));
+    UpdaterKF1.setObjectName(QStringLiteral("UpdaterKF1"));
+    UpdaterKF1.Options = {uoUpdateIfPresent, uoShowEqualMessage, uoAutoLoadSettings, uoAutoSaveSettings, uoAutoUpdate};
     dm = this;
 }
 
 Tdm::~Tdm() {
     if (dm == this) dm = nullptr;
+}
+
+bool Tdm::Loaded() {
+    UpdaterKF1.Loaded();
+    return !UpdaterKF1.installerStarted();
 }
 
 bool Tdm::DataModuleCreate(const QString& executablePath) {

@@ -1,5 +1,7 @@
 #include "cliCommands.h"
 
+#include "contactsCommand.h"
+
 #include <vector>
 
 namespace tav::cli {
@@ -7,7 +9,10 @@ namespace tav::cli {
 Command olapCommand();
 
 std::span<const Command> commands() {
-    static const std::vector<Command> all{olapCommand()};
+    static const std::vector<Command> all{
+        contactsCommand(),
+        olapCommand(),
+    };
     return all;
 }
 
