@@ -156,6 +156,24 @@ TEST_F(OlapWindowTest, ALayoutSavedFromTheSliceIsFoundAgainAfterARestart) {
     EXPECT_EQ(w->analysis->caption(), paymentsQuery + " - По видам и месяцам");
 }
 
+TEST_F(OlapWindowTest, ALayoutNamedLikeAnotherIsStoredAsANewRowBesideIt) {
+    auto w = openWindow();
+    ASSERT_TRUE(settle(*w));
+    const QString name = w->fdsShema->value("NAME").toString();
+    const QVariant oldId = w->fdsShema->value("ID");
+    const QVariant before = stored("select xml from shema where id = :ID", {{"ID", oldId}});
+    drop(*w->sliceGrid->zone(Zone::Pages), {std::nullopt, -1, "Бокс"});
+    w->fdsShema->append();
+    w->fdsShema->setValue("NAME", name);
+    w->fdsShema->post();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(w->fdsShema->rowCount(), 3);
+    const QVariant newest = stored("select max(id) from shema where name = :N", {{"N", name}});
+    EXPECT_EQ(w->fdsShema->value("ID"), newest);
+    EXPECT_EQ(stored("select xml from shema where id = :ID", {{"ID", newest}}).toString(), w->analysis->layout());
+    EXPECT_EQ(stored("select xml from shema where id = :ID", {{"ID", oldId}}), before);
+}
+
 TEST_F(OlapWindowTest, ANewQueryTakesItsNumberFromTheGeneratorAndShowsABareCube) {
     auto w = openWindow();
     ASSERT_TRUE(settle(*w));
