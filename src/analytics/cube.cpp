@@ -106,6 +106,7 @@ void CubeField::append(const QVariant& v) {
     if (!v.isValid() || v.isNull()) {
         codes.push(nullCode);
         hasLast = false;
+        anyNull = true;
         return;
     }
     if (valueKind == ValueKind::Text) {

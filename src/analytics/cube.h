@@ -62,8 +62,10 @@ public:
     const QString& name() const { return fieldName; }
     ValueKind kind() const { return valueKind; }
 
-    // Distinct values, NULL included (as code 0).
+    // Distinct values, NULL included (as code 0) whether or not a row holds it.
     uint32_t distinctCount() const { return uint32_t(numbers.size()); }
+    // Whether some row holds NULL.
+    bool hasNulls() const { return anyNull; }
     uint32_t code(size_t row) const { return codes.at(row); }
     const CodeColumn& rowCodes() const { return codes; }
 
@@ -112,6 +114,7 @@ private:
     quint64 lastBits = 0;               // the previous row's value, a shortcut for runs
     uint32_t lastCode = nullCode;
     bool hasLast = false;
+    bool anyNull = false;
     mutable std::vector<uint32_t> rankCache;
     mutable QHash<QString, uint32_t> keyIndex;   // made when first asked for
     mutable std::unique_ptr<Part> partCache[5];

@@ -23,10 +23,11 @@ ValueFilterDialog::ValueFilterDialog(const CubeField& field, const CubeFormat& f
     values = new QListWidget(this);
     layout->addWidget(values);
 
-    // The values in their sorted order, NULL first.
+    // The values the rows hold in their sorted order, NULL first.
     const std::vector<uint32_t>& ranks = field.ranks();
-    std::vector<uint32_t> codes(field.distinctCount());
-    std::iota(codes.begin(), codes.end(), 0u);
+    const uint32_t first = field.hasNulls() ? CubeField::nullCode : CubeField::nullCode + 1;
+    std::vector<uint32_t> codes(field.distinctCount() - first);
+    std::iota(codes.begin(), codes.end(), first);
     std::sort(codes.begin(), codes.end(), [&](uint32_t a, uint32_t b) { return ranks[a] < ranks[b]; });
     for (const uint32_t code : codes) {
         auto* item = new QListWidgetItem(format.value(field.kind(), field.value(code)), values);

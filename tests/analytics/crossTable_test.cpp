@@ -52,11 +52,13 @@ TEST(Cube, KeepsEachDistinctValueOnceAndNullAsCodeZero) {
     const CubeField& kind = cube->field(cube->fieldIndex("Вид"));
     EXPECT_EQ(kind.distinctCount(), 3u);   // NULL, "Взносы", "Свет"
     EXPECT_EQ(kind.code(7), CubeField::nullCode);
+    EXPECT_TRUE(kind.hasNulls());
     EXPECT_EQ(kind.value(kind.code(2)).toString(), "Свет");
     const CubeField& amount = cube->field(cube->fieldIndex("Сумма"));
     EXPECT_TRUE(amount.value(amount.code(6)).isNull());
     EXPECT_DOUBLE_EQ(amount.number(amount.code(3)), 800.25);
-    EXPECT_EQ(cube->field(cube->fieldIndex("Бокс")).distinctCount(), 3u);   // NULL, 17, 5
+    EXPECT_EQ(cube->field(cube->fieldIndex("Бокс")).distinctCount(), 3u);   // code 0 for NULL, 17, 5
+    EXPECT_FALSE(cube->field(cube->fieldIndex("Бокс")).hasNulls());
 }
 
 TEST(CrossTable, SumsByKindAndYearWithTotals) {
