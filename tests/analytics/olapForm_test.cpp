@@ -244,7 +244,11 @@ TEST_F(OlapWindowTest, StatementsThatWouldChangeDataAreRefusedAndChangeNothing) 
         "select gen_id(gen_member_id, 1000) as n from rdb$database",
         "select amount from pay with lock",
         "select amount from pay for update",
+        // Passes every check of the text; the read-only transaction stops it.
+        "select n from wipe_payments",
     };
+    t.db().execute("create procedure wipe_payments returns (n integer) as begin "
+                   "delete from pay; n = 1; suspend; end");
     int id = 100;
     for (const QString& sql : writers)
         t.db().execute("insert into analitic (id, name, select_sql) values (:ID, :NAME, :SQL)",
@@ -259,7 +263,7 @@ TEST_F(OlapWindowTest, StatementsThatWouldChangeDataAreRefusedAndChangeNothing) 
         ASSERT_EQ(w->fdsAnalitic->value("SELECT_SQL").toString(), writers[i]);
         ASSERT_EQ(errors.size(), 1) << writers[i].toStdString();
         EXPECT_TRUE(errors[0].contains("только запросы SELECT") || errors[0].contains("генератор") ||
-                    errors[0].contains("блокировать"))
+                    errors[0].contains("блокировать") || errors[0].contains("только для чтения"))
             << errors[0].toStdString();
         EXPECT_FALSE(w->analysis->isOpen());
     }
