@@ -9,6 +9,7 @@
 #include "connectionKeeper.h"
 #include "data.h"
 #include "member.h"
+#include "olapForm.h"
 #include "programSettings.h"
 #include "terminationSignals.h"
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     main->registerChildFactory(1, [&data] { return new tav::TfrmMember(data.db); });
     main->registerChildFactory(2, [&data] { return new tav::TfrmCar(data.db); });
     main->registerChildFactory(3, [&data] { return new tav::TfrmBox(data.db); });
+    main->registerChildFactory(4, [&data] { return new tav::TfrmOlap(data.db); });
     tav::ConnectionKeeper keeper(data.db, tav::ConnectionKeeper::desktopAsk(main.get()), [&main] { main->close(); });
     new tav::TerminationSignals(*main);   // a logout or Ctrl+C closes the window as its close box does
     main->showMaximized();

@@ -6,9 +6,12 @@
 
 namespace tav::cli {
 
+Command olapCommand();
+
 std::span<const Command> commands() {
     static const std::vector<Command> all{
         contactsCommand(),
+        olapCommand(),
     };
     return all;
 }

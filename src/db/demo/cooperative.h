@@ -89,8 +89,14 @@ struct Payment {
     bool priced() const { return previous.has_value(); }
 };
 
+// A saved cross-table layout of a query: its name and its XML text.
+struct Layout {
+    QString name, xml;
+};
+
 struct Query {
     QString name, sql, rights;
+    std::vector<Layout> layouts;
 };
 
 struct Cooperative {

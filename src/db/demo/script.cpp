@@ -247,11 +247,16 @@ void loadPayments(Loader& loader, const Cooperative& co)
 void loadQueries(Loader& loader, const Cooperative& co)
 {
     int id = 0;
-    for (const Query& q : co.queries)
+    for (const Query& q : co.queries) {
         loader.append(QStringLiteral("insert into ANALITIC (ID, NAME, SELECT_SQL, RIGHTS) values (%1, %2, %3, %4);\n")
                           .arg(++id)
                           .arg(sqlText(q.name), sqlText(q.sql),
                                q.rights.isEmpty() ? QStringLiteral("null") : sqlText(q.rights)));
+        for (const Layout& l : q.layouts)
+            loader.append(QStringLiteral("insert into SHEMA (ANALITIC_ID, NAME, XML) values (%1, %2, %3);\n")
+                              .arg(id)
+                              .arg(sqlText(l.name), sqlText(l.xml)));
+    }
 }
 
 } // namespace

@@ -1,0 +1,65 @@
+#include "analysis.h"
+
+#include "dataQuery.h"
+#include "sliceLayout.h"
+
+namespace tav::analytics {
+
+Analysis::Analysis(QObject* parent) : QObject(parent) {}
+
+Analysis::~Analysis() = default;
+
+void Analysis::setCaption(const QString& caption) {
+    if (caption == title) return;
+    title = caption;
+    emit captionChanged(title);
+}
+
+void Analysis::open(DataQuery& query) {
+    close();
+    try {
+        query.open(data);
+    } catch (...) {
+        emit cubeChanged();
+        throw;
+    }
+    compute();
+    emit cubeChanged();
+    emit tableChanged();
+}
+
+void Analysis::close() {
+    computed.reset();
+    data.clear();
+    arrangement.clear();
+    emit cubeChanged();
+    emit tableChanged();
+}
+
+void Analysis::compute() {
+    computed = data.isEmpty() ? nullptr : std::make_unique<CrossTable>(data, arrangement);
+}
+
+void Analysis::setSlice(const Slice& slice) {
+    if (data.isEmpty()) return;
+    auto next = std::make_unique<CrossTable>(data, slice);
+    arrangement = slice;
+    computed = std::move(next);
+    emit tableChanged();
+}
+
+void Analysis::setCollapsed(Axis axis, const QSet<QStringList>& paths) {
+    arrangement.collapsed(axis) = paths;
+    if (computed) computed->setCollapsed(axis, paths);
+    emit tableChanged();
+}
+
+QString Analysis::layout() const { return saveLayout(arrangement); }
+
+QStringList Analysis::applyLayout(const QString& xml) {
+    LoadedLayout loaded = loadLayout(xml, data);
+    setSlice(loaded.slice);
+    return loaded.dropped;
+}
+
+} // namespace tav::analytics

@@ -1,0 +1,40 @@
+#pragma once
+// The data query behind the cross-table: a stored statement run read-only,
+// its rows streamed into the cube in batches. Only a plain SELECT runs: the
+// text must begin with SELECT or WITH, must not draw generator values, and
+// the server must describe the prepared statement as a select.
+#include <QObject>
+#include <QString>
+
+namespace tav {
+class Database;
+}
+
+namespace tav::analytics {
+
+class Cube;
+
+// Throws tav::Error when the text is no plain SELECT (before it reaches the server).
+void checkSelectText(const QString& sql);
+
+class DataQuery final : public QObject {
+    Q_OBJECT
+public:
+    explicit DataQuery(Database& db, QObject* parent = nullptr);
+
+    void setStatement(const QString& sql) { text = sql; }
+    const QString& statement() const { return text; }
+
+    // Runs the statement and fills the cube with its rows. On any failure the
+    // cube is left empty and the error (the server's, translated) is thrown.
+    void open(Cube& cube);
+    void close(Cube& cube);
+    bool isOpen() const { return opened; }
+
+private:
+    Database& db;
+    QString text;
+    bool opened = false;
+};
+
+} // namespace tav::analytics
