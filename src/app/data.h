@@ -1,6 +1,7 @@
 #pragma once
 // The data module: owns the program's one database connection for the whole run.
 #include "database.h"
+#include "report.h"
 
 #include <QObject>
 
@@ -17,6 +18,11 @@ public:
     bool DataModuleCreate(const QString& executablePath);
 
     Database db;
+    // The one report object: every report path loads into it. Its queries run
+    // on db; the designer's saves go to frxDesigner1SaveReport.
+    report::Report frxReport1;
+
+    bool frxDesigner1SaveReport(report::Report& report, bool saveAs);
 };
 
 // The data module of the running program, reachable by every window.

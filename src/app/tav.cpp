@@ -2,6 +2,7 @@
 // main window and the message loop. A failed connection ends the program
 // before any main window exists.
 #include "mainWindow.h"
+#include "mainReports.h"
 #include "splashWindow.h"
 #include "application.h"
 #include "box.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     main->registerChildFactory(1, [&data] { return new tav::TfrmMember(data.db); });
     main->registerChildFactory(2, [&data] { return new tav::TfrmCar(data.db); });
     main->registerChildFactory(3, [&data] { return new tav::TfrmBox(data.db); });
+    tav::ConnectMainWindowReports(*main, data.db, data.frxReport1);
     main->showMaximized();
     return app.exec();
 }

@@ -1,11 +1,13 @@
 #include "cliCommands.h"
 
+#include "cliReports.h"
+
 #include <vector>
 
 namespace tav::cli {
 
 std::span<const Command> commands() {
-    static const std::vector<Command> all{};
+    static const std::vector<Command> all{reportCommand(), receiptCommand()};
     return all;
 }
 

@@ -52,11 +52,15 @@ public:
     QMenu* miPayment = nullptr;           // "Платеж"
     QMenu* pmPhoto = nullptr;             // the photo column's menu
     QMenu* pmAmount = nullptr;            // the amount column's menu
+    QAction* aPKO = nullptr;              // "Приходный кассовый ордер", report 123
+    QMenu* miPersonReport = nullptr;      // "Персональные": the stored reports of group 5
 
     void aAmountRecalcExecute();
     void showPhoto();
     void loadPhoto();
     void deletePhoto();
+    void aPKOExecute();
+    void PersonReportClick(QAction* item);
 
 private:
     struct ColourFields {
@@ -67,6 +71,8 @@ private:
     void createMasterGrid();
     void createCommands();
     void createMenus();
+    void createReportCommands();   // memberReports.cpp
+    void createReportMenus();
     void createDetailPanel();
     QWidget* createOwnershipTab();
     QWidget* createCarsTab();
