@@ -1,6 +1,9 @@
 #include "textMetrics.h"
 
 #include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <cmath>
 #include <mutex>
@@ -46,11 +49,43 @@ int textFlags(HAlign h, VAlign v, bool wordWrap) {
     return flags;
 }
 
+namespace {
+
+// The text's lines in a box `width` twips wide; returns the height they take.
+double layOut(QTextLayout& layout, double width, HAlign h, bool wordWrap) {
+    QTextOption option;
+    option.setWrapMode(wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setAlignment(Qt::Alignment(textFlags(h, VAlign::Top, false) & Qt::AlignHorizontal_Mask));
+    layout.setTextOption(option);
+    const double leading = QFontMetricsF(layout.font()).leading();
+    double y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height() + leading;
+    }
+    layout.endLayout();
+    return y - (layout.lineCount() > 0 ? leading : 0);
+}
+
+QString shown(QString text) { return text.replace(u'\n', QChar::LineSeparator); }
+
+} // namespace
+
 double textHeight(const QString& text, const FontSpec& font, double width, bool wordWrap) {
-    const QFontMetricsF metrics(layoutFont(font));
-    const QRectF box(0, 0, std::max(width, 0.1) * twipsPerMm, 1e9);
-    const QRectF used = metrics.boundingRect(box, textFlags(HAlign::Left, VAlign::Top, wordWrap), text);
-    return used.height() / twipsPerMm;
+    QTextLayout layout(shown(text), layoutFont(font));
+    return layOut(layout, std::max(width - 1.0, 0.1) * twipsPerMm, HAlign::Left, wordWrap) / twipsPerMm;
+}
+
+void drawTextBox(QPainter& painter, const QRectF& box, const QString& text, const QFont& font, HAlign h, VAlign v,
+                 bool wordWrap) {
+    QTextLayout layout(shown(text), font);
+    const double height = layOut(layout, box.width(), h, wordWrap);
+    double top = box.top();
+    if (v == VAlign::Center) top += (box.height() - height) / 2;
+    else if (v == VAlign::Bottom) top += box.height() - height;
+    layout.draw(&painter, QPointF(box.left(), top));
 }
 
 } // namespace tav::report

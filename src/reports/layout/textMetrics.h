@@ -7,6 +7,9 @@
 #include "reportTemplate.h"
 
 #include <QFont>
+#include <QRectF>
+
+class QPainter;
 #include <QString>
 
 namespace tav::report {
@@ -18,7 +21,11 @@ void useReportFonts();
 
 QFont layoutFont(const FontSpec& spec);       // pixel size in twips
 int textFlags(HAlign h, VAlign v, bool wordWrap);
-// The height (mm) the text needs in a box `width` mm wide.
+// The height (mm) the text needs in a box `width` mm wide. Lines break between
+// words, and inside a word only when it is wider than the box.
 double textHeight(const QString& text, const FontSpec& font, double width, bool wordWrap);
+// Draws the text in the box (twips), aligned, broken into lines as textHeight measures it.
+void drawTextBox(QPainter& painter, const QRectF& box, const QString& text, const QFont& font, HAlign h, VAlign v,
+                 bool wordWrap);
 
 } // namespace tav::report

@@ -47,7 +47,7 @@ void paintText(QPainter& p, const PageItem& item, double k, const QString& highl
         // A small inner margin keeps texts off their frame lines.
         const double inset = 0.5 * twipsPerMm;
         const QRectF box(inset, 0, std::max(item.rect.width() * twipsPerMm - 2 * inset, 1.0), item.rect.height() * twipsPerMm);
-        p.drawText(box, textFlags(item.halign, item.valign, item.wordWrap), item.text);
+        drawTextBox(p, box, item.text, layoutFont(item.font), item.halign, item.valign, item.wordWrap);
         p.restore();
     }
     paintFrame(p, item, k);

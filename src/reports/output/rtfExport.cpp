@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QHash>
+#include <QStringEncoder>
 
 #include <cmath>
 
@@ -24,7 +25,14 @@ QString escaped(const QString& text) {
         else if (c == u'\n') out += QStringLiteral("\\line ");
         else if (c == u'\t') out += QStringLiteral("\\tab ");
         else if (u < 0x80) out += c;
-        else out += QStringLiteral("\\u%1?").arg(qint16(u));
+        else {
+            // The character, and for readers without Unicode its WIN1251 byte.
+            const QByteArray cp1251 = QStringEncoder("windows-1251").encode(QString(c));
+            out += QStringLiteral("\\u%1").arg(qint16(u));
+            out += cp1251.size() == 1 && uchar(cp1251[0]) >= 0x80
+                       ? QStringLiteral("\\'%1").arg(uchar(cp1251[0]), 2, 16, QLatin1Char('0'))
+                       : QStringLiteral("?");
+        }
     }
     return out;
 }

@@ -66,7 +66,7 @@ void PageView::updateScrollBars() {
 int PageView::pageTop(int page) const { return tops.value(page); }
 
 int PageView::currentPage() const {
-    const int y = verticalScrollBar()->value() + viewport()->height() / 3;
+    const int y = verticalScrollBar()->value() + 2 * gap;   // the page at the top of the view
     int page = 0;
     for (int i = 0; i < tops.size(); ++i)
         if (tops[i] <= y) page = i;
