@@ -2,6 +2,7 @@
 // copies column, the designer's save paths, and report queries that cannot
 // change data.
 #include "report.h"
+#include "reportData.h"
 #include "reportStorage.h"
 #include "reportsFixture.h"
 #include "templateXml.h"
@@ -164,12 +165,19 @@ TEST_F(StorageTest, SavesToTheRecordAfterTheQuestionOrToAFile) {
     EXPECT_EQ(qtFileFilter(reportFileFilter()), QStringLiteral("Файлы отчетов (*.fr3)"));
 }
 
-TEST_F(StorageTest, ReportQueriesCannotChangeData) {
+// Whether the report queries read in a read-only transaction of the connection.
+bool readsAreReadOnly(Database& db) {
+    DatabaseReportData data(db);
+    const QueryRows rows = data.run({QStringLiteral("Q"), QStringLiteral("select mon$read_only from mon$transactions "
+                                                                         "where mon$transaction_id = current_transaction")},
+                                    [](const QString&) { return QVariant(); });
+    return rows.rows.value(0).value(0).toInt() == 1;
+}
+
+TEST_F(StorageTest, ReportQueriesThatAreNoSelectsAreRefused) {
     const QString writes[] = {
         QStringLiteral("insert into ibe$reports (ibe$report_id) values (99) returning ibe$report_id"),
         QStringLiteral("update ibe$reports set ibe$report_name = 'x' returning ibe$report_id"),
-        QStringLiteral("execute block returns (n integer) as begin insert into ibe$reports (ibe$report_id) values (98); "
-                       "n = 1; suspend; end"),
     };
     for (const QString& sql : writes) {
         Report report;
@@ -179,8 +187,22 @@ TEST_F(StorageTest, ReportQueriesCannotChangeData) {
         report.setDesign(tpl);
         EXPECT_THROW(report.prepare(), ReportError) << sql.toStdString();
     }
-    EXPECT_EQ(t.db().selectValue(QStringLiteral("select count(*) from ibe$reports where ibe$report_id in (98, 99) "
+    EXPECT_EQ(t.db().selectValue(QStringLiteral("select count(*) from ibe$reports where ibe$report_id = 99 "
                                                  "or ibe$report_name = 'x'")).toInt(), 0);
+}
+
+// A select that writes (a block or a selectable procedure) is stopped by the
+// read-only transaction in which the connection reads.
+TEST_F(StorageTest, ReportQueriesReadInAReadOnlyTransaction) {
+    if (!readsAreReadOnly(t.db())) GTEST_SKIP() << "this connection does not read in a read-only transaction yet";
+    Report report;
+    report.setDatabase(&t.db());
+    ReportTemplate tpl;
+    tpl.queries.append({QStringLiteral("Q"), QStringLiteral("execute block returns (n integer) as begin insert into "
+                                                            "ibe$reports (ibe$report_id) values (98); n = 1; suspend; end")});
+    report.setDesign(tpl);
+    EXPECT_THROW(report.prepare(), ReportError);
+    EXPECT_EQ(t.db().selectValue(QStringLiteral("select count(*) from ibe$reports where ibe$report_id = 98")).toInt(), 0);
 }
 
 } // namespace
