@@ -1,7 +1,7 @@
 #include "application.h"
 
 #include "appResources.h"
-#include "error.h"
+#include "dbError.h"
 #include "versionRecord.h"
 
 #include <QMessageBox>
@@ -26,6 +26,9 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 
 void Application::showException(const std::exception& failure) {
     if (dynamic_cast<const SilentAbort*>(&failure)) return;
+    // A lost connection has its own question (reconnect or close), asked once.
+    if (const auto* db = dynamic_cast<const DbError*>(&failure); db && db->kind == DbError::Kind::LostConnection)
+        return;
     const auto* known = dynamic_cast<const Error*>(&failure);
     const QString text = known ? known->text : QString::fromLocal8Bit(failure.what());
     QMessageBox::critical(activeWindow(), QString(), text, QMessageBox::Ok);

@@ -11,6 +11,8 @@ Tdm* dm = nullptr;
 
 Tdm::Tdm(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("dm"));
+    UpdaterKF1.setObjectName(QStringLiteral("UpdaterKF1"));
+    UpdaterKF1.Options = {uoUpdateIfPresent, uoShowEqualMessage, uoAutoLoadSettings, uoAutoSaveSettings, uoAutoUpdate};
     dm = this;
     frxReport1.setObjectName(QStringLiteral("frxReport1"));
     frxReport1.setDatabase(&db);
@@ -24,6 +26,11 @@ bool Tdm::frxDesigner1SaveReport(report::Report& report, bool saveAs) {
 
 Tdm::~Tdm() {
     if (dm == this) dm = nullptr;
+}
+
+bool Tdm::Loaded() {
+    UpdaterKF1.Loaded();
+    return !UpdaterKF1.installerStarted();
 }
 
 bool Tdm::DataModuleCreate(const QString& executablePath) {

@@ -4,6 +4,7 @@
 #include "editCommands.h"
 #include "aboutCommand.h"
 #include "childForm.h"
+#include "pluginManager.h"
 #include "programSettings.h"
 #include "shellOpen.h"
 #include "windowMenu.h"
@@ -60,6 +61,7 @@ TfrmMain::TfrmMain(QWidget *parent)
 
     createRegisterCommands();
     createMenus();
+    createPluginManager();
     statusBar();
     // The menus of a closed child window leave the menu bar when they are destroyed.
     connect(mdi, &QMdiArea::subWindowActivated, this, &TfrmMain::mergeChildMenus);

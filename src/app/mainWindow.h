@@ -9,12 +9,15 @@
 #include <QMainWindow>
 
 #include <map>
+#include <memory>
 
 class QMdiArea;
 
 namespace tav {
 
+class Database;
 class EditCommands;
+class TkfPluginManager;
 class WindowMenu;
 
 class TfrmMain final : public QMainWindow {
@@ -35,8 +38,14 @@ public:
     // "Общие отчеты": report items go above its closing separator, in the order inserted.
     QMenu *sharedReportsMenu() const { return reportsMenu; }
     void insertSharedReport(QAction *item);
-    // "Модули": hidden; the plug-in manager adds its commands here.
+    // "Модули": the plug-in manager adds its commands here; hidden while it holds none.
     QMenu *pluginMenu() const { return modulesMenu; }
+    // The plug-in manager: its commands go under "Модули" and at the end of the toolbar,
+    // a library that cannot be loaded is written to the protocol window, and at the end
+    // the commands' checked states are recorded in the section "Окна".
+    TkfPluginManager *pluginManager() const { return kfPluginManager1.get(); }
+    // Loads the plug-ins that the database lists, from "plugins/" beside the program.
+    void loadPlugins(Database &db);
     // What "Редактировать отчет..." runs; the command stays disabled until one is given.
     void setReportDesigner(std::function<void()> designer);
 
@@ -62,6 +71,7 @@ private:
     void editReportClick();
     void openAuthorSite();
     void mergeChildMenus();
+    void createPluginManager();
 
     QMdiArea *mdi;
     std::map<int, Register> registers;
@@ -80,6 +90,9 @@ private:
     // The store for the column layouts of grids placed on the main window itself;
     // the window carries none, so it stays empty.
     SettingsStore ownLayouts;
+    // Destroyed before the frame's child windows, so the plug-ins' windows are still
+    // open when their commands' checked states are recorded.
+    std::unique_ptr<TkfPluginManager> kfPluginManager1;
 };
 
 } // namespace tav

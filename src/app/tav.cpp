@@ -1,12 +1,13 @@
-// The program's entry: settings, splash, data module and connection, then the
-// main window and the message loop. A failed connection ends the program
-// before any main window exists.
+// The program's entry: settings, splash, data module with its update check and
+// connection, then the main window and the message loop. A started update or a
+// failed connection ends the program before any main window exists.
 #include "mainWindow.h"
 #include "mainReports.h"
 #include "splashWindow.h"
 #include "application.h"
 #include "box.h"
 #include "car.h"
+#include "connectionKeeper.h"
 #include "data.h"
 #include "member.h"
 #include "programSettings.h"
@@ -23,7 +24,11 @@ int main(int argc, char** argv) {
     tav::Tdm data;
     std::unique_ptr<tav::TfrmMain> main;
     try {
-        if (data.DataModuleCreate(QCoreApplication::applicationFilePath())) main = std::make_unique<tav::TfrmMain>();
+        if (!data.Loaded()) return 0;   // the update's installer replaces the program
+        if (data.DataModuleCreate(QCoreApplication::applicationFilePath())) {
+            main = std::make_unique<tav::TfrmMain>();
+            main->loadPlugins(data.db);
+        }
     } catch (const std::exception& failure) {
         splash.reset();
         tav::Application::showException(failure);
@@ -35,6 +40,7 @@ int main(int argc, char** argv) {
     main->registerChildFactory(2, [&data] { return new tav::TfrmCar(data.db); });
     main->registerChildFactory(3, [&data] { return new tav::TfrmBox(data.db); });
     tav::ConnectMainWindowReports(*main, data.db, data.frxReport1);
+    tav::ConnectionKeeper keeper(data.db, tav::ConnectionKeeper::desktopAsk(main.get()), [&main] { main->close(); });
     main->showMaximized();
     return app.exec();
 }

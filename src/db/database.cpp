@@ -4,6 +4,8 @@
 #include "fb.h"
 #include "fbValues.h"
 #include "statement.h"
+#include "tcpKeepalive.h"
+#include "transaction.h"
 #include "win1251.h"
 
 #include <QRegularExpression>
@@ -24,7 +26,8 @@ Firebird::IUtil* util() {
 
 struct Database::Handles {
     fb::Ref<Firebird::IAttachment> attachment;
-    fb::Ref<Firebird::ITransaction> transaction;
+    fb::Ref<Firebird::ITransaction> reading;   // read-only, read committed, for the whole attachment
+    Firebird::ITransaction* writing = nullptr;  // the open write transaction, owned by its guard
 };
 
 Database::Database(QObject* parent) : QObject(parent), handles(std::make_unique<Handles>()) {}
@@ -41,13 +44,16 @@ QByteArray connectionBlock(const ConnectParams& p, bool create) {
     if (!p.role.isEmpty()) dpb->insertString(&st, isc_dpb_sql_role_name, toWin1251(p.role).constData());
     dpb->insertString(&st, isc_dpb_lc_ctype, p.charset.toLatin1().constData());
     dpb->insertInt(&st, isc_dpb_sql_dialect, SQL_DIALECT_V6);
+    if (p.connectTimeout > 0) dpb->insertInt(&st, isc_dpb_connect_timeout, p.connectTimeout);
     if (create) dpb->insertString(&st, isc_dpb_set_db_charset, p.charset.toLatin1().constData());
     return QByteArray(reinterpret_cast<const char*>(dpb->getBuffer(&st)), qsizetype(dpb->getBufferLength(&st)));
 }
 
-// write, nowait, rec_version, read_committed
-const unsigned char defaultTransactionBlock[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_nowait,
-                                                 isc_tpb_read_committed, isc_tpb_rec_version};
+// The reading transaction: read only, read committed with record versions.
+// The server starts such a transaction as already committed, so keeping it
+// open does not hold back the collection of old record versions.
+const unsigned char readTransactionBlock[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_nowait,
+                                              isc_tpb_read_committed, isc_tpb_rec_version};
 
 } // namespace
 
@@ -64,16 +70,20 @@ void Database::attach(const ConnectParams& params, bool create) {
         const auto* dpbBytes = reinterpret_cast<const unsigned char*>(dpb.constData());
         const QByteArray path = toWin1251(params.database);
         fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
+        const SocketSet before = openTcpSockets();
         handles->attachment.reset(
             create ? provider->createDatabase(&st, path.constData(), unsigned(dpb.size()), dpbBytes)
                    : provider->attachDatabase(&st, path.constData(), unsigned(dpb.size()), dpbBytes));
-        handles->transaction.reset(handles->attachment->startTransaction(&st, sizeof defaultTransactionBlock,
-                                                                         defaultTransactionBlock));
+        watchForDeadPeer(newTcpSockets(before));
+        handles->reading.reset(handles->attachment->startTransaction(&st, sizeof readTransactionBlock,
+                                                                     readTransactionBlock));
     } catch (const Firebird::FbException& e) {
         const DbError error = translate(e);
         close();
         throw error;
     }
+    lost = false;
+    ++attachments;
     const QVariantList who = select(QStringLiteral("select current_user, current_role from rdb$database")).value(0);
     user = who.value(0).toString().trimmed();
     role = who.value(1).toString().trimmed();
@@ -82,9 +92,9 @@ void Database::attach(const ConnectParams& params, bool create) {
 
 void Database::close() {
     fb::Status st;
-    if (handles->transaction) {
-        try { handles->transaction->commit(&st); (void)handles->transaction.release(); }
-        catch (const Firebird::FbException&) { handles->transaction.reset(); }
+    if (handles->reading) {
+        try { handles->reading->commit(&st); (void)handles->reading.release(); }
+        catch (const Firebird::FbException&) { handles->reading.reset(); }
     }
     if (handles->attachment) {
         try { handles->attachment->detach(&st); (void)handles->attachment.release(); }
@@ -92,11 +102,22 @@ void Database::close() {
     }
 }
 
+void Database::reconnect() {
+    close();
+    attach(connectParams, false);
+    emit reconnected();
+}
+
 bool Database::isOpen() const { return handles->attachment != nullptr; }
 QString Database::userName() const { return user; }
 QString Database::roleName() const { return role; }
 Firebird::IAttachment* Database::attachment() const { return handles->attachment.get(); }
-Firebird::ITransaction* Database::transaction() const { return handles->transaction.get(); }
+Firebird::ITransaction* Database::openWrite() const { return handles->writing; }
+void Database::setOpenWrite(Firebird::ITransaction* transaction) { handles->writing = transaction; }
+
+Firebird::ITransaction* Database::transaction() const {
+    return handles->writing ? handles->writing : handles->reading.get();
+}
 
 std::unique_ptr<Statement> Database::prepare(const QString& sql) {
     if (!isOpen()) throw DbError(DbError::Kind::LostConnection, QStringLiteral("Нет соединения с базой данных."));
@@ -114,9 +135,11 @@ QVariant Database::selectValue(const QString& sql, const QVariantMap& params) {
 }
 
 void Database::execute(const QString& sql, const QVariantMap& params) {
+    WriteTransaction write(*this);
     auto statement = prepare(sql);
     statement->setParams(params);
     statement->execute();
+    write.commit();
 }
 
 qint64 Database::nextValue(const QString& generator, int step) {
@@ -125,24 +148,6 @@ qint64 Database::nextValue(const QString& generator, int step) {
         throw Error(QStringLiteral("Недопустимое имя генератора: %1").arg(generator));
     return selectValue(QStringLiteral("select gen_id(%1, %2) from rdb$database").arg(generator).arg(step))
         .toLongLong();
-}
-
-void Database::commitRetaining() {
-    try {
-        fb::Status st;
-        handles->transaction->commitRetaining(&st);
-    } catch (const Firebird::FbException& e) {
-        throw translate(e);
-    }
-}
-
-void Database::rollbackRetaining() {
-    try {
-        fb::Status st;
-        handles->transaction->rollbackRetaining(&st);
-    } catch (const Firebird::FbException& e) {
-        throw translate(e);
-    }
 }
 
 QByteArray Database::readBlob(const BlobId& id) {
@@ -169,7 +174,10 @@ DbError Database::translate(const Firebird::FbException& failure) {
     DbError error = tav::translate(status, [this](const QString& constraint) {
         return isOpen() ? registeredMessage(constraint) : QString();
     });
-    if (error.kind == DbError::Kind::LostConnection) emit connectionLost(error.text);
+    if (error.kind == DbError::Kind::LostConnection && !lost) {
+        lost = true;
+        emit connectionLost(error.text);
+    }
     return error;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The program's one database connection with its default transaction.
+// The program's one database connection.
 #include "dbError.h"
 
 #include <QObject>
@@ -20,13 +20,18 @@ struct ConnectParams {
     QString password;                       // empty: none is sent
     QString role;
     QString charset = QStringLiteral("WIN1251");
+    int connectTimeout = 15;                // seconds a server has to answer a connect; 0: the library's default
 };
 
-// Opened once at start-up and kept open for the whole run. Its default
-// transaction (read-write, no wait, read committed with record versions) is
-// started at connect and stays active: writes are committed with "commit
-// retaining", which makes them visible to others at once and keeps the
-// transaction's context open.
+// Opened once at start-up and kept open for the whole run. Reads run in a
+// read-only read-committed transaction that stays open (the server never
+// waits for such a transaction to collect garbage); every write runs in a
+// short write transaction of its own, committed at once (WriteTransaction),
+// so that nothing is held open while the user types.
+//
+// When the server is lost, every call fails at once and connectionLost is
+// emitted (once per loss); reconnect() opens a new attachment, after which
+// every statement prepares itself again when next used.
 class Database final : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +42,12 @@ public:
     void create(const ConnectParams& params); // a new, empty database, then open
     void close();
     bool isOpen() const;
+    // A new attachment with the same parameters; throws DbError while the
+    // server is still away (the connection then stays closed).
+    void reconnect();
+    bool isConnectionLost() const { return lost; }
+    // Grows with every attachment: statements prepared under another one prepare again.
+    quint64 generation() const { return attachments; }
     const ConnectParams& params() const { return connectParams; }
     QString userName() const;                  // as the server knows it (upper case)
     QString roleName() const;                  // the current role, empty for none
@@ -44,7 +55,9 @@ public:
 
     std::unique_ptr<Statement> prepare(const QString& sql);
 
-    // One-shot helpers over the default transaction; parameters by name.
+    // One-shot helpers; parameters by name. select and selectValue read (in
+    // the read-only transaction unless a write transaction is open);
+    // execute writes and commits at once (or joins the write transaction open).
     QList<QVariantList> select(const QString& sql, const QVariantMap& params = {});
     QVariant selectValue(const QString& sql, const QVariantMap& params = {});
     void execute(const QString& sql, const QVariantMap& params = {});
@@ -54,20 +67,22 @@ public:
 
     QByteArray readBlob(const BlobId& id);
 
-    void commitRetaining();
-    void rollbackRetaining();
-
     // Translates a failure of a call on this connection; marks the connection
     // lost when the server is gone.
     DbError translate(const Firebird::FbException& failure);
 
     Firebird::IAttachment* attachment() const;
+    // The transaction statements run in now: the open write transaction, else the read-only one.
     Firebird::ITransaction* transaction() const;
 
 signals:
     void connectionLost(const QString& message);
+    void reconnected();
 
 private:
+    friend class WriteTransaction;
+    Firebird::ITransaction* openWrite() const;
+    void setOpenWrite(Firebird::ITransaction* transaction);
     void attach(const ConnectParams& params, bool create);
     QString registeredMessage(const QString& constraint);
 
@@ -76,6 +91,8 @@ private:
     ConnectParams connectParams;
     QString user;
     QString role;
+    bool lost = false;
+    quint64 attachments = 0;
 };
 
 } // namespace tav

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QScopeGuard>
 
+#include <cmath>
+
 namespace tav {
 
 namespace {
@@ -36,10 +38,35 @@ QVariant clientDefaultValue(const QVariant& d) {
 
 QString keyText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
+// A date given as text is read in the Russian form (31.12.2026) or as ISO.
+QDate dateOf(const QVariant& v) {
+    if (v.typeId() != QMetaType::QString) return v.toDate();
+    const QString text = v.toString().trimmed();
+    for (const QString& format : {QStringLiteral("dd.MM.yyyy"), QStringLiteral("d.M.yyyy")}) {
+        const QDate d = QDate::fromString(text, format);
+        if (d.isValid()) return d;
+    }
+    return QDate::fromString(text, Qt::ISODate);
+}
+
+QDateTime dateTimeOf(const QVariant& v) {
+    if (v.typeId() != QMetaType::QString) return v.toDateTime();
+    const QString text = v.toString().trimmed();
+    for (const QString& format : {QStringLiteral("dd.MM.yyyy HH:mm:ss"), QStringLiteral("dd.MM.yyyy HH:mm"),
+                                 QStringLiteral("d.M.yyyy H:mm:ss"), QStringLiteral("d.M.yyyy H:mm")}) {
+        const QDateTime moment = QDateTime::fromString(text, format);
+        if (moment.isValid()) return moment;
+    }
+    const QDate day = dateOf(text);
+    if (day.isValid()) return day.startOfDay();
+    return QDateTime::fromString(text, Qt::ISODate);
+}
+
 } // namespace
 
 Dataset::Dataset(Database& database, const QString& name, QObject* parent) : QObject(parent), db(database) {
     setObjectName(name);
+    connect(&db, &Database::reconnected, this, &Dataset::afterReconnect);
 }
 
 Dataset::~Dataset() = default;
@@ -101,9 +128,20 @@ void Dataset::setMaster(Dataset* master) {
     master->details.append(this);
     connect(master, &Dataset::currentRowChanged, this, &Dataset::masterMoved);
     connect(master, &Dataset::reset, this, &Dataset::masterMoved);
+    // A posted master row is read here again only when the values that link
+    // the lists changed (a new person got its number): a re-read would drop
+    // nothing, but costs a query for every post.
     connect(master, &Dataset::posted, this, [this](int row) {
-        if (row == masterSet->currentRow()) masterMoved();
+        if (row == masterSet->currentRow() && masterLink() != loadedLink) masterMoved();
     });
+}
+
+// The values the select takes from the master's current row.
+QVariantList Dataset::masterLink() const {
+    QVariantList link;
+    if (!masterSet) return link;
+    for (const QString& name : toPositional(sql.select).params) link.append(paramValue(name, nullptr));
+    return link;
 }
 
 void Dataset::setGenerator(const QString& generator, const QString& keyField) {
@@ -153,6 +191,7 @@ void Dataset::defineQueryFields(const QList<ColumnInfo>& columns) {
         def.fromQuery = true;
         def.size = c.isText() ? c.length : 0;
         def.scale = c.scale;
+        def.largest = c.largestMagnitude();
         ordered.append(def);
     }
     for (const FieldDef& def : defs)
@@ -212,6 +251,7 @@ void Dataset::open() {
     setState(State::Browse);
     emit reset();
     emit currentRowChanged(current);
+    reportReadFailure();
 }
 
 void Dataset::close() {
@@ -225,38 +265,10 @@ void Dataset::close() {
     emit reset();
 }
 
-QVariantList Dataset::keyOf(int row) const {
-    QVariantList key;
-    if (row < 0 || row >= rowCount()) return key;
-    const QString keyField = generatorKey.isEmpty() ? (defs.isEmpty() ? QString() : defs[0].name) : generatorKey;
-    key.append(value(row, keyField));
-    return key;
-}
-
-int Dataset::findKey(const QVariantList& key) const {
-    if (key.isEmpty() || defs.isEmpty()) return -1;
-    const QString keyField = generatorKey.isEmpty() ? defs[0].name : generatorKey;
-    return locate(keyField, key[0]);
-}
-
-void Dataset::reopen() {
-    if (!isOpen()) { open(); return; }
-    if (rowState != State::Browse) cancel();
-    const QVariantList key = keyOf(current);
-    const int oldIndex = current;
-    emit aboutToReset();
-    load();
-    const int found = findKey(key);
-    current = rows.isEmpty() ? -1 : (found >= 0 ? found : std::clamp(oldIndex, 0, rowCount() - 1));
-    emit reset();
-    emit currentRowChanged(current);
-}
-
 // What was typed here or in a detail list is written before the rows move
 // on; a refused post throws and nothing moves.
 void Dataset::postPending() {
-    for (Dataset* detail : std::as_const(details))
-        if (detail) detail->postPending();
+    postDetails();
     if (rowState == State::Edit || rowState == State::Insert) post();
 }
 
@@ -318,17 +330,22 @@ QVariant Dataset::normalized(const FieldDef& def, const QVariant& v) const {
     bool ok = true;
     switch (def.kind) {
     case FieldKind::Integer: result = v.toLongLong(&ok); break;
-    case FieldKind::Number: result = v.toDouble(&ok); break;
+    case FieldKind::Number: result = v.toDouble(&ok); ok = ok && !std::isnan(result.toDouble()); break;
     case FieldKind::Boolean: result = v.toBool(); break;
-    case FieldKind::Date: result = v.toDate(); ok = result.toDate().isValid(); break;
-    case FieldKind::DateTime: result = v.toDateTime(); ok = result.toDateTime().isValid(); break;
+    case FieldKind::Date: result = dateOf(v); ok = result.toDate().isValid(); break;
+    case FieldKind::DateTime: result = dateTimeOf(v); ok = result.toDateTime().isValid(); break;
     case FieldKind::Text:
     case FieldKind::Memo: result = v.toString(); break;
     default: break;
     }
-    if (!ok) throw Error(QStringLiteral("Значение «%1» не подходит для поля «%2».").arg(v.toString(), def.title()));
+    if (!ok)
+        throw Error(QStringLiteral("Значение «%1» не подходит для поля «%2».").arg(v.toString(), def.displayName()));
+    if ((def.kind == FieldKind::Integer || def.kind == FieldKind::Number) && def.largest > 0 &&
+        !(std::fabs(result.toDouble()) <= def.largest))
+        throw Error(QStringLiteral("Значение «%1» поля «%2» вне допустимого диапазона.")
+                        .arg(v.toString(), def.displayName()));
     if (def.kind == FieldKind::Text && def.size > 0 && result.toString().size() > def.size)
-        throw Error(QStringLiteral("Поле «%1» вмещает не больше %2 символов.").arg(def.title()).arg(def.size));
+        throw Error(QStringLiteral("Поле «%1» вмещает не больше %2 символов.").arg(def.displayName()).arg(def.size));
     return result;
 }
 
@@ -425,45 +442,6 @@ void Dataset::checkRequired(const Row& row) const {
             throw Error(QStringLiteral("Поле «%1» должно быть заполнено.").arg(defs[i].title()));
 }
 
-void Dataset::execute(const QString& text, const Row& row) {
-    Statement& s = prepared(text);
-    s.setParams([&](const QString& name) { return paramValue(name, &row); });
-    // A failed write leaves nothing behind; a successful one is committed at once.
-    try {
-        s.execute();
-        db.commitRetaining();
-    } catch (...) {
-        try { db.rollbackRetaining(); } catch (const Error&) {}
-        throw;
-    }
-}
-
-void Dataset::post() {
-    if (rowState != State::Edit && rowState != State::Insert) return;
-    Row& r = rows[current];
-    if (rowState == State::Insert && !generatorName.isEmpty() && value(current, generatorKey).isNull()) {
-        rows[current].values[fieldIndex(generatorKey)] = db.nextValue(generatorName);
-        recalculate(current);
-        emit rowChanged(current);
-    }
-    checkRequired(r);
-    const QString& text = rowState == State::Insert ? sql.insert : sql.update;
-    if (text.isEmpty()) throw Error(QStringLiteral("Эти данные нельзя изменить."));
-    execute(text, r);
-    // The row is now stored: its values become the ones it was read with. An
-    // update that does not write a key column (a box's number) leaves the row
-    // under its former key, so the refresh looks there when the new one finds nothing.
-    Row stored = r;
-    r.old = r.values;
-    const int row = current;
-    setState(State::Browse);
-    if (!sql.refresh.isEmpty()) refreshRow(&stored);
-    rowsTouched();
-    emit rowChanged(row);
-    emit posted(row);
-    afterWrite();
-}
-
 void Dataset::cancel() {
     if (rowState == State::Insert) {
         setState(State::Browse);
@@ -477,17 +455,6 @@ void Dataset::cancel() {
     }
 }
 
-void Dataset::remove() {
-    if (rowState == State::Insert) { cancel(); return; }
-    if (current < 0) return;
-    if (rowState == State::Edit) cancel();
-    if (sql.remove.isEmpty()) throw Error(QStringLiteral("Эти данные нельзя удалить."));
-    execute(sql.remove, rows[current]);
-    dropCurrentRow();
-    emit removed();
-    afterWrite();
-}
-
 // Takes the current row out of the list; the next row (or the last) becomes current.
 void Dataset::dropCurrentRow() {
     const int row = current;
@@ -497,33 +464,6 @@ void Dataset::dropCurrentRow() {
     current = std::min(row, rowCount() - 1);
     emit rowRemoved(row);
     emit currentRowChanged(current);
-}
-
-void Dataset::refreshRow() { refreshRow(nullptr); }
-
-void Dataset::refreshRow(const Row* formerKey) {
-    if (current < 0 || sql.refresh.isEmpty() || rowState != State::Browse) return;
-    Fetched fresh = fetch(sql.refresh, &rows[current]);
-    if (fresh.rows.isEmpty() && formerKey) fresh = fetch(sql.refresh, formerKey);
-    const int row = current;
-    if (fresh.rows.isEmpty()) {   // somebody else deleted it
-        dropCurrentRow();
-        return;
-    }
-    Row& r = rows[row];
-    for (qsizetype i = 0; i < fresh.columns.size(); ++i) {
-        const int column = fieldIndex(fresh.columns[i].name);
-        if (column >= 0 && defs[column].fromQuery) r.values[column] = fresh.rows[0].value(i);
-    }
-    r.old = r.values;
-    rowsTouched();
-    recalculate(row);
-    emit rowChanged(row);
-    emit rowRefreshed(row);
-}
-
-void Dataset::afterWrite() {
-    if (refreshMaster && masterSet && masterSet->state() == State::Browse) masterSet->refreshRow();
 }
 
 } // namespace tav

@@ -1,7 +1,15 @@
 #pragma once
 // A dataset: the rows of a SELECT held in memory, with the statements that
 // write them back, named conditions, a master list and the record states of
-// an editable grid. Every post and delete is committed at once.
+// an editable grid. Every post and delete runs in a short transaction of its
+// own and is committed at once.
+//
+// Several users may change the same rows. An update first reads the stored
+// row under a lock and compares it with the row as it was read: a column
+// that somebody else changed and this user did not is taken over, one that
+// both changed differently is a conflict; an update or delete that touches no
+// row means the row is gone. Either way the post fails and what was typed
+// stays in the row.
 #include "fieldDef.h"
 #include "statement.h"
 
@@ -133,7 +141,7 @@ public:
     void post();                         // throws; the row stays as edited
     void cancel();
     void remove();                       // deletes the current row; throws
-    void refreshRow();                   // re-reads the current row
+    void refreshRow();                   // re-reads the current row, and the lists that follow it
 
 signals:
     void aboutToReset();
@@ -144,7 +152,7 @@ signals:
     void rowRefreshed(int row);          // re-read from the database by refreshRow
     void rowsAboutToBeAppended(int first, int last);   // read in a later batch
     void rowsAppended(int first, int last);
-    void fetchFailed(const QString& message);          // a later batch could not be read
+    void fetchFailed(const QString& message);          // the list could not be read whole: the rows read stay
     void rowInserted(int row);
     void rowRemoved(int row);
     void currentRowChanged(int row);
@@ -165,23 +173,33 @@ private:
     };
     Fetched fetch(const QString& select, const Row* context);
     void load();   // (re)reads the rows of the select, or its first batch
+    void readInto(Statement& select, int count, QList<QVariantList>& fetched);
+    void reportReadFailure();
+    void keepPending(const Row& pending, State state, int formerIndex);
     Row rowOf(QVariantList values) const;
     void fetchBatch();
     void stopFetching();
     void defineQueryFields(const QList<ColumnInfo>& columns);
     QVariant paramValue(const QString& name, const Row* row) const;
     Statement& prepared(const QString& sql);
-    void execute(const QString& sql, const Row& row);
+    void write(const QString& sql, Row& row);
+    void takeOverStoredRow(Row& row);
+    Row storedRow(const Row& row, const QString& writeSql) const;
+    QString labelOf(const QString& param) const;
     void recalculate(int row);
     void recalculateAll();
     void afterWrite();
-    void refreshRow(const Row* formerKey);   // formerKey: where to look when the row's own values find nothing
+    bool refreshRow(const Row& key, bool withDetails);
+    QVariantList masterLink() const;
+    void masterChangedRow();
+    void afterReconnect();
     void setState(State state);
     void newRowAt(int at);
     void dropCurrentRow();
     void applyMasterLink(Row& row) const;
     void masterMoved();
     void postPending();
+    void postDetails();
     QVariant lookupValue(const FieldDef& def, const Row& row) const;
     void rowsTouched() { locateIndex.clear(); }
     QVariant normalized(const FieldDef& def, const QVariant& value) const;
@@ -212,6 +230,8 @@ private:
     QTimer* batchTimer = nullptr;        // child; paces the batches
     QList<Row> rows;
     int current = -1;
+    QVariantList loadedLink;             // the master's values the rows were read with
+    QString readFailure;                 // why the last reading stopped early
     State rowState = State::Inactive;
     std::map<QString, std::unique_ptr<Statement>> statementCache;
     mutable QHash<int, QHash<QString, int>> locateIndex;   // field -> value text -> first row

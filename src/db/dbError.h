@@ -15,6 +15,8 @@ public:
         ForeignKey,
         Check,
         LostConnection,
+        Conflict,        // the row is locked by another user's transaction
+        MissingValue,    // a NOT NULL column left empty; `constraint` holds the column
         Other
     };
 
@@ -31,7 +33,7 @@ public:
 
     Kind kind;
     QString serverText;   // the server's full text
-    QString constraint;   // the violated constraint, for violations
+    QString constraint;   // the violated constraint, for violations; the column of a missing value
     QList<qint64> codes;  // the server's error codes, outermost first
 };
 

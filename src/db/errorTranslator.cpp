@@ -34,9 +34,28 @@ bool isLostConnection(qint64 code) {
     }
 }
 
+// Russian texts for the server's frequent failures that carry nothing the user must read in its own words.
+QString russianText(qint64 code) {
+    switch (code) {
+    case isc_arith_except:
+        return QStringLiteral("Ошибка вычисления на сервере: деление на ноль, переполнение числа или слишком длинная строка.");
+    case isc_read_only_trans:
+        return QStringLiteral("Данные открыты только для чтения: изменять их здесь нельзя.");
+    default:
+        return {};
+    }
+}
+
+// Another transaction holds the row (no waiting: the write fails at once).
+bool isConflict(qint64 code) {
+    return code == isc_update_conflict || code == isc_deadlock || code == isc_lock_conflict;
+}
+
 DbError::Kind violationKind(qint64 code) {
     switch (code) {
-    case isc_unique_key_violation: return DbError::Kind::UniqueKey;
+    case isc_unique_key_violation:
+    case isc_no_dup:   // a unique index that is no constraint, named like one
+        return DbError::Kind::UniqueKey;
     case isc_foreign_key: return DbError::Kind::ForeignKey;
     case isc_check_constraint: return DbError::Kind::Check;
     default: return DbError::Kind::Other;
@@ -103,10 +122,22 @@ DbError translate(const ServerStatus& status, const ConstraintMessages& messages
     for (qsizetype i = 0; i < status.entries.size(); ++i) {
         const auto& e = status.entries[i];
         if (isLostConnection(e.code))
-            return DbError(DbError::Kind::LostConnection,
-                           QStringLiteral("Соединение с базой данных потеряно.\n") + status.text, status.text, {}, codes);
+            return DbError(DbError::Kind::LostConnection, QStringLiteral("Соединение с базой данных потеряно."),
+                           status.text, {}, codes);
+        if (isConflict(e.code))
+            return DbError(DbError::Kind::Conflict,
+                           QStringLiteral("Запись сейчас изменяет другой пользователь. Повторите попытку позже."),
+                           status.text, {}, codes);
         if (e.code == isc_except)
             return DbError(DbError::Kind::Exception, exceptionText(status, i), status.text, {}, codes);
+        if (e.code == isc_not_valid) {
+            // "validation error for column "TABLE"."COLUMN", value "*** null ***""
+            const QString column = e.args.value(0).section(u'.', -1).remove(u'"');
+            return DbError(DbError::Kind::MissingValue, QStringLiteral("Не заполнено поле \"%1\"").arg(column),
+                           status.text, column, codes);
+        }
+        if (const QString known = russianText(e.code); !known.isEmpty())
+            return DbError(DbError::Kind::Other, known, status.text, {}, codes);
         const DbError::Kind kind = violationKind(e.code);
         if (kind != DbError::Kind::Other) {
             const QString constraint = e.args.value(0);

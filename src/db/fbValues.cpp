@@ -9,6 +9,7 @@
 #include <QTime>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <ibase.h>
 
 namespace tav {
@@ -25,17 +26,32 @@ QString textOf(const ColumnInfo& column, const char* bytes, qsizetype length) {
     return column.charset == charsetOctets ? QString::fromLatin1(bytes, length) : fromWin1251(bytes, length);
 }
 
+// `what` names the value in the genitive: "поля «Телефоны — домашний»", "параметра ID".
 Error badValue(const QString& what, const QVariant& value, const char* expected) {
-    return Error(QStringLiteral("Значение «%1» параметра %2 не является %3.")
+    return Error(QStringLiteral("Значение «%1» %2 не является %3.")
                      .arg(value.toString(), what, QString::fromUtf8(expected)));
+}
+
+Error outOfRange(const QString& what, const QVariant& value) {
+    return Error(QStringLiteral("Значение %1 вне допустимого диапазона: %2.").arg(what, value.toString()));
+}
+
+// A number that is no number (NaN) or infinite has no place in a column.
+double finiteNumber(const QVariant& value, const QString& what) {
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (!ok || std::isnan(d)) throw badValue(what, value, "числом");
+    if (std::isinf(d)) throw outOfRange(what, value);
+    return d;
 }
 
 qint64 scaledInteger(const ColumnInfo& column, const QVariant& value, const QString& what) {
     bool ok = false;
     if (column.scale == 0) {
         if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-            const double d = value.toDouble();
-            if (!std::isfinite(d) || d != std::floor(d)) throw badValue(what, value, "целым числом");
+            const double d = finiteNumber(value, what);
+            if (d != std::floor(d)) throw badValue(what, value, "целым числом");
+            if (std::fabs(d) >= 9.2e18) throw outOfRange(what, value);
             return qint64(d);
         }
         if (value.typeId() == QMetaType::Bool) return value.toBool() ? 1 : 0;
@@ -43,18 +59,16 @@ qint64 scaledInteger(const ColumnInfo& column, const QVariant& value, const QStr
         if (!ok) throw badValue(what, value, "целым числом");
         return n;
     }
-    const double d = value.toDouble(&ok);
-    if (!ok || !std::isfinite(d)) throw badValue(what, value, "числом");
-    return std::llround(d * powerOfTen(-column.scale));
+    const double scaled = finiteNumber(value, what) * powerOfTen(-column.scale);
+    if (std::fabs(scaled) >= 9.2e18) throw outOfRange(what, value);
+    return std::llround(scaled);
 }
 
 template <typename T>
 void storeInteger(const ColumnInfo& column, qint64 n, unsigned char* data, const QString& what) {
     if (n < std::numeric_limits<T>::min() || n > std::numeric_limits<T>::max())
-        throw Error(QStringLiteral("Значение параметра %1 не помещается в поле: %2.")
-                        .arg(what)
-                        .arg(column.scale == 0 ? QString::number(n)
-                                               : QString::number(double(n) * powerOfTen(column.scale))));
+        throw outOfRange(what, column.scale == 0 ? QString::number(n)
+                                                 : QString::number(double(n) * powerOfTen(column.scale)));
     const T v = T(n);
     memcpy(data, &v, sizeof v);
 }
@@ -81,9 +95,9 @@ QByteArray bytesFor(const ColumnInfo& column, const QVariant& value) {
     return toWin1251(value.toString());
 }
 
-QByteArray readBlob(Database& db, ISC_QUAD id) {
+QByteArray readBlob(Database& db, Firebird::ITransaction* transaction, ISC_QUAD id) {
     fb::Status st;
-    fb::Ref<Firebird::IBlob> blob(db.attachment()->openBlob(&st, db.transaction(), &id, 0, nullptr));
+    fb::Ref<Firebird::IBlob> blob(db.attachment()->openBlob(&st, transaction, &id, 0, nullptr));
     QByteArray result;
     char buffer[32768];
     for (;;) {
@@ -127,6 +141,17 @@ bool ColumnInfo::isNumber() const {
 bool ColumnInfo::isDate() const { return baseType(type) == SQL_TYPE_DATE; }
 bool ColumnInfo::isTimestamp() const { return baseType(type) == SQL_TIMESTAMP; }
 bool ColumnInfo::isBoolean() const { return baseType(type) == SQL_BOOLEAN; }
+double ColumnInfo::largestMagnitude() const {
+    switch (baseType(type)) {
+    case SQL_SHORT: return std::numeric_limits<qint16>::max() * powerOfTen(scale);
+    case SQL_LONG: return std::numeric_limits<qint32>::max() * powerOfTen(scale);
+    case SQL_INT64: return double(std::numeric_limits<qint64>::max()) * powerOfTen(scale);
+    case SQL_FLOAT: return double(std::numeric_limits<float>::max());
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return std::numeric_limits<double>::max();
+    default: return 0;
+    }
+}
 
 ColumnInfo describeColumn(Firebird::IMessageMetadata* meta, unsigned index) {
     fb::Status st;
@@ -144,7 +169,8 @@ ColumnInfo describeColumn(Firebird::IMessageMetadata* meta, unsigned index) {
     return c;
 }
 
-QVariant readValue(Database& db, const ColumnInfo& column, const unsigned char* data) {
+QVariant readValue(Database& db, Firebird::ITransaction* transaction, const ColumnInfo& column,
+                   const unsigned char* data) {
     switch (baseType(column.type)) {
     case SQL_VARYING: {
         quint16 length = 0;
@@ -180,7 +206,7 @@ QVariant readValue(Database& db, const ColumnInfo& column, const unsigned char* 
     case SQL_BOOLEAN: return bool(*data);
     case SQL_BLOB: {
         ISC_QUAD id; memcpy(&id, data, sizeof id);
-        if (column.isTextBlob()) return fromWin1251(readBlob(db, id));
+        if (column.isTextBlob()) return fromWin1251(readBlob(db, transaction, id));
         return QVariant::fromValue(BlobId{quint32(id.gds_quad_high), id.gds_quad_low});
     }
     default:
@@ -190,7 +216,7 @@ QVariant readValue(Database& db, const ColumnInfo& column, const unsigned char* 
 
 QByteArray readBlobBytes(Database& db, const BlobId& id) {
     ISC_QUAD quad{ISC_LONG(id.high), id.low};
-    return readBlob(db, quad);
+    return readBlob(db, db.transaction(), quad);
 }
 
 bool writeValue(Database& db, const ColumnInfo& column, const QVariant& value, unsigned char* data,
@@ -201,7 +227,7 @@ bool writeValue(Database& db, const ColumnInfo& column, const QVariant& value, u
     case SQL_TEXT: {
         const QByteArray bytes = bytesFor(column, value);
         if (bytes.size() > column.length)
-            throw Error(QStringLiteral("Значение параметра %1 длиннее %2 символов: «%3».")
+            throw Error(QStringLiteral("Значение %1 длиннее %2 символов: «%3».")
                             .arg(what).arg(column.length).arg(value.toString()));
         if (baseType(column.type) == SQL_VARYING) {
             const quint16 length = quint16(bytes.size());
@@ -219,10 +245,12 @@ bool writeValue(Database& db, const ColumnInfo& column, const QVariant& value, u
     case SQL_FLOAT:
     case SQL_DOUBLE:
     case SQL_D_FLOAT: {
-        bool ok = false;
-        const double d = value.toDouble(&ok);
-        if (!ok) throw badValue(what, value, "числом");
-        if (baseType(column.type) == SQL_FLOAT) { const float f = float(d); memcpy(data, &f, sizeof f); }
+        const double d = finiteNumber(value, what);
+        if (baseType(column.type) == SQL_FLOAT) {
+            if (std::fabs(d) > double(std::numeric_limits<float>::max())) throw outOfRange(what, value);
+            const float f = float(d);
+            memcpy(data, &f, sizeof f);
+        }
         else memcpy(data, &d, sizeof d);
         return true;
     }
@@ -262,7 +290,7 @@ bool writeValue(Database& db, const ColumnInfo& column, const QVariant& value, u
     case SQL_NULL:
         return true;
     default:
-        throw Error(QStringLiteral("Параметр %1: тип %2 не поддерживается.").arg(what).arg(column.type));
+        throw Error(QStringLiteral("Тип %1 значения %2 не поддерживается.").arg(column.type).arg(what));
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include <QVariant>
 
-namespace Firebird { class IMessageMetadata; }
+namespace Firebird { class IMessageMetadata; class ITransaction; }
 
 namespace tav {
 
@@ -13,11 +13,14 @@ class Database;
 // Describes column `index` of a message as the program sees it.
 ColumnInfo describeColumn(Firebird::IMessageMetadata* meta, unsigned index);
 
-// The value at `data` (its null flag already checked by the caller).
-QVariant readValue(Database& db, const ColumnInfo& column, const unsigned char* data);
+// The value at `data` (its null flag already checked by the caller); a text
+// blob is read in the transaction that read the row.
+QVariant readValue(Database& db, Firebird::ITransaction* transaction, const ColumnInfo& column,
+                   const unsigned char* data);
 
 // Writes `value` at `data` in the column's type; returns false for NULL (the
-// caller sets the null flag). `what` names the parameter in error messages.
+// caller sets the null flag). `what` names the value in the genitive for
+// error messages ("поля «Адрес»", "параметра ID").
 bool writeValue(Database& db, const ColumnInfo& column, const QVariant& value, unsigned char* data,
                 const QString& what);
 

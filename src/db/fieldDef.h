@@ -18,6 +18,7 @@ struct FieldDef {
     FieldKind kind = FieldKind::Text;
     int size = 0;              // characters of a text field
     int scale = 0;             // decimals of a NUMERIC field, as a negative power of ten
+    double largest = 0;        // the largest magnitude the column holds; 0: not known
     bool required = false;
     bool readOnly = false;
     bool visible = true;
@@ -37,6 +38,9 @@ struct FieldDef {
     bool isLookup() const { return lookup.source != nullptr; }
     bool isStored() const { return fromQuery; }
     QString title() const { return label.isEmpty() ? name : label; }
+    // How messages name the field: its title's words without the explanation
+    // after "- ", levels joined with a dash ("Контакты — Место работы").
+    QString displayName() const;
 };
 
 } // namespace tav

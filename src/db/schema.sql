@@ -5,8 +5,9 @@
   reads the same whatever the connection's character set; the database
   stores the texts in WIN1251.
 
-  Constraints are named PK_, FK_, UQ_ and CHK_ + table (+ column);
-  FIB$ERROR_MESSAGES at the end holds the text the program shows for each.
+  Constraints are named PK_, FK_ and CHK_ + table (+ column), unique
+  indexes UQ_ + table (+ column); FIB$ERROR_MESSAGES at the end holds the
+  text the program shows for each.
   References to persons refuse deleting a person still in use; the rows that
   are part of a box, a car or a query go with it (renters, drivers, layouts).
   Every reference follows a renumbered key.
@@ -137,7 +138,6 @@ create table CAR (
     on update cascade,
   constraint FK_CAR_PLACE foreign key (SECTOR, N) references SECTOR (CODE, N)
     on update cascade,
-  constraint UQ_CAR_PLACE unique (SECTOR, N),
   constraint CHK_CAR_OUT_DOOR check (OUT_DOOR in (0, 1)),
   constraint CHK_CAR_PERSIST_OUT_DOOR check (PERSIST_OUT_DOOR in (0, 1)),
   constraint CHK_CAR_FUEL check (FUEL in (0, 1))
@@ -205,8 +205,7 @@ create table SHEMA (
   XML          blob sub_type text,
   constraint PK_SHEMA primary key (ID),
   constraint FK_SHEMA_ANALITIC foreign key (ANALITIC_ID) references ANALITIC (ID)
-    on update cascade on delete cascade,
-  constraint UQ_SHEMA_NAME unique (ANALITIC_ID, NAME)
+    on update cascade on delete cascade
 );
 
 /* Plug-in libraries to load: NAME is the library's base name. */
@@ -240,6 +239,14 @@ create table FIB$ERROR_MESSAGES (
    serve them, as they serve the balances (PAY by MEMBER_ID). This one finds
    a person's previous meter reading without reading the whole history. */
 create descending index PAY_MEMBER_STAMP_DESC on PAY (MEMBER_ID, STAMP);
+
+/* One current car per parking place. A car kept only as history (ACTUAL
+   false) keeps the place it had without holding it: its key is NULL, and a
+   unique index takes any number of NULLs. A car without a sector or a place
+   number holds no place either. The index carries the name under which
+   FIB$ERROR_MESSAGES holds the text of a clash. */
+create unique index UQ_CAR_PLACE on CAR
+  computed by (iif(ACTUAL is false, null, SECTOR || ':' || N));
 
 set term ^ ;
 
@@ -498,7 +505,6 @@ insert into FIB$ERROR_MESSAGES values ('FK_PAY_BOX', _UTF8'Такого бокс
 insert into FIB$ERROR_MESSAGES values ('PK_ANALITIC', _UTF8'Запрос с таким номером уже есть', current_timestamp);
 insert into FIB$ERROR_MESSAGES values ('PK_SHEMA', _UTF8'Схема с таким номером уже есть', current_timestamp);
 insert into FIB$ERROR_MESSAGES values ('FK_SHEMA_ANALITIC', _UTF8'Такого запроса нет', current_timestamp);
-insert into FIB$ERROR_MESSAGES values ('UQ_SHEMA_NAME', _UTF8'У этого запроса уже есть схема с таким именем', current_timestamp);
 insert into FIB$ERROR_MESSAGES values ('PK_INTERFACE', _UTF8'Модуль с таким именем уже подключен', current_timestamp);
 insert into FIB$ERROR_MESSAGES values ('CHK_INTERFACE_NAME', _UTF8'Имя модуля - латинские буквы, цифры и подчеркивание, первой не цифра', current_timestamp);
 insert into FIB$ERROR_MESSAGES values ('PK_IBE$REPORTS', _UTF8'Отчет с таким номером уже есть', current_timestamp);

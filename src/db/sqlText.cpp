@@ -74,6 +74,36 @@ QList<TopLevelWord> topLevelWords(const QString& sql) {
     return words;
 }
 
+// Splits a list at its top-level commas (outside parentheses, literals and comments).
+QStringList topLevelItems(const QString& list) {
+    SqlScanner scan(list);
+    QStringList items;
+    int depth = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < list.size();) {
+        if (const qsizetype skip = scan.skippable(i)) { i += skip; continue; }
+        const QChar c = list[i];
+        if (c == u'(') ++depth;
+        else if (c == u')') --depth;
+        else if (c == u',' && depth == 0) {
+            items.append(list.mid(start, i - start).trimmed());
+            start = i + 1;
+        }
+        ++i;
+    }
+    items.append(list.mid(start).trimmed());
+    return items;
+}
+
+// "alias.COLUMN" or "COLUMN" (possibly quoted) as the upper-case column name.
+QString columnName(QString target) {
+    target = target.trimmed();
+    const qsizetype dot = target.lastIndexOf(u'.');
+    if (dot >= 0 && !target.endsWith(u'"')) target = target.mid(dot + 1);
+    if (target.startsWith(u'"') && target.endsWith(u'"') && target.size() > 1) return target.mid(1, target.size() - 2);
+    return target.toUpper();
+}
+
 } // namespace
 
 PositionalSql toPositional(const QString& sql) {
@@ -143,6 +173,42 @@ QList<ParamLink> equalityLinks(const QString& sql) {
         links.append({m.captured(2).toUpper(), m.captured(1).toUpper()});
     }
     return links;
+}
+
+UpdateParts updateParts(const QString& sql) {
+    const QList<TopLevelWord> words = topLevelWords(sql);
+    if (words.size() < 3 || words[0].word != u"UPDATE") return {};
+    static const QStringList tailWords = {QStringLiteral("RETURNING"), QStringLiteral("PLAN"),
+                                          QStringLiteral("ORDER"), QStringLiteral("ROWS")};
+    qsizetype setAt = -1, whereAt = -1, endAt = sql.size();
+    for (const TopLevelWord& w : words) {
+        if (w.word == u"SET" && setAt < 0) setAt = w.at;
+        else if (w.word == u"WHERE" && setAt >= 0 && whereAt < 0) whereAt = w.at;
+        else if (tailWords.contains(w.word) && setAt >= 0) { endAt = w.at; break; }
+    }
+    if (setAt < 0) return {};
+    UpdateParts parts;
+    parts.table = sql.mid(words[0].at + 6, setAt - words[0].at - 6).trimmed();
+    const qsizetype setEnd = whereAt < 0 ? endAt : whereAt;
+    for (const QString& item : topLevelItems(sql.mid(setAt + 3, setEnd - setAt - 3))) {
+        const qsizetype eq = item.indexOf(u'=');
+        if (eq > 0) parts.columns.append(columnName(item.left(eq)));
+    }
+    if (whereAt >= 0) parts.where = sql.mid(whereAt + 5, endAt - whereAt - 5).trimmed();
+    return parts;
+}
+
+QStringList insertedColumns(const QString& sql) {
+    const QList<TopLevelWord> words = topLevelWords(sql);
+    if (words.size() < 3 || words[0].word != u"INSERT" || words[1].word != u"INTO") return {};
+    const qsizetype open = sql.indexOf(u'(', words[2].at);
+    const qsizetype values = words.size() > 3 ? words[3].at : sql.size();
+    if (open < 0 || open > values) return {};
+    const qsizetype close = sql.lastIndexOf(u')', values);
+    if (close < open) return {};
+    QStringList columns;
+    for (const QString& item : topLevelItems(sql.mid(open + 1, close - open - 1))) columns.append(columnName(item));
+    return columns;
 }
 
 } // namespace tav

@@ -31,4 +31,19 @@ struct ParamLink {
 };
 QList<ParamLink> equalityLinks(const QString& sql);
 
+// The parts of an "UPDATE table SET column = value, ... WHERE condition"
+// statement: the columns it writes (upper case, alias dropped) and the text of
+// its table and condition. Empty when the text is no such statement.
+struct UpdateParts {
+    QString table;
+    QStringList columns;
+    QString where;     // without the word WHERE; empty when there is none
+    bool isValid() const { return !table.isEmpty(); }
+};
+UpdateParts updateParts(const QString& sql);
+
+// The columns an "INSERT INTO table (columns) ..." statement writes (upper
+// case); empty when the text names none.
+QStringList insertedColumns(const QString& sql);
+
 } // namespace tav

@@ -44,23 +44,34 @@ struct Statement::Impl {
     QByteArray inBuffer;
     QByteArray outBuffer;
     unsigned type = 0;
+    quint64 generation = 0;                 // the attachment it was prepared on
     fb::Ref<Firebird::IResultSet> cursor;   // open between openCursor() and the last fetch()
+    Firebird::ITransaction* cursorTransaction = nullptr;
 
-    QVariantList readRow(Database& db) const {
+    QVariantList readRow(Database& db, Firebird::ITransaction* transaction) const {
         QVariantList row;
         row.reserve(outSlots.size());
         const auto* data = reinterpret_cast<const unsigned char*>(outBuffer.constData());
         for (const Slot& s : outSlots)
-            row.append(isNull(outBuffer, s) ? QVariant() : readValue(db, s.column, data + s.offset));
+            row.append(isNull(outBuffer, s) ? QVariant() : readValue(db, transaction, s.column, data + s.offset));
         return row;
     }
 };
 
 Statement::Statement(Database& database, const QString& sql)
     : impl(std::make_unique<Impl>()), db(database), text(sql) {
-    const PositionalSql positional = toPositional(sql);
-    names = positional.params;
-    const QByteArray bytes = toWin1251(positional.sql);
+    names = toPositional(sql).params;
+    prepareNow();
+    for (const Slot& s : impl->outSlots) outputColumns.append(s.column);
+    for (qsizetype i = 0; i < impl->inSlots.size(); ++i) setParam(int(i), QVariant());
+}
+
+Statement::~Statement() = default;
+
+void Statement::prepareNow() {
+    const QByteArray bytes = toWin1251(toPositional(text).sql);
+    impl->cursor.reset();
+    impl->cursorTransaction = nullptr;
     try {
         fb::Status st;
         impl->statement.reset(db.attachment()->prepare(&st, db.transaction(), 0, bytes.constData(), SQL_DIALECT_V6,
@@ -70,23 +81,36 @@ Statement::Statement(Database& database, const QString& sql)
         impl->outMeta.reset(impl->statement->getOutputMetadata(&st));
         impl->inSlots = slotsOf(impl->inMeta.get());
         impl->outSlots = slotsOf(impl->outMeta.get());
-        impl->inBuffer.fill('\0', qsizetype(impl->inMeta->getMessageLength(&st)));
+        // After a renewed connection the same text gives the same layout: the
+        // parameters already set stay in place.
+        impl->inBuffer.resize(qsizetype(impl->inMeta->getMessageLength(&st)), '\0');
         impl->outBuffer.fill('\0', qsizetype(impl->outMeta->getMessageLength(&st)));
     } catch (const Firebird::FbException& e) {
         throw db.translate(e);
     }
-    for (const Slot& s : impl->outSlots) outputColumns.append(s.column);
-    for (qsizetype i = 0; i < impl->inSlots.size(); ++i) setParam(int(i), QVariant());
+    impl->generation = db.generation();
 }
 
-Statement::~Statement() = default;
+void Statement::prepareIfRenewed() {
+    if (impl->generation == db.generation()) return;
+    if (!db.isOpen()) throw DbError(DbError::Kind::LostConnection, QStringLiteral("Нет соединения с базой данных."));
+    // The interfaces of the attachment that is gone only free their memory now.
+    impl->cursor.reset();
+    impl->statement.reset();
+    impl->inMeta.reset();
+    impl->outMeta.reset();
+    prepareNow();
+}
 
 bool Statement::returnsRows() const { return impl->type == isc_info_sql_stmt_select; }
 
-void Statement::setParam(int index, const QVariant& value) {
+void Statement::setParam(int index, const QVariant& value, const QString& whatGiven) {
+    prepareIfRenewed();
     const Slot& slot = impl->inSlots.at(index);
     auto* data = reinterpret_cast<unsigned char*>(impl->inBuffer.data());
-    const QString what = index < names.size() ? names[index] : QString::number(index + 1);
+    const QString what = !whatGiven.isEmpty() ? whatGiven
+                         : QStringLiteral("параметра %1").arg(index < names.size() ? names[index]
+                                                                                    : QString::number(index + 1));
     try {
         const bool present = writeValue(db, slot.column, value, data + slot.offset, what);
         *reinterpret_cast<short*>(data + slot.nullOffset) = present ? 0 : -1;
@@ -95,8 +119,9 @@ void Statement::setParam(int index, const QVariant& value) {
     }
 }
 
-void Statement::setParams(const std::function<QVariant(const QString&)>& valueOf) {
-    for (qsizetype i = 0; i < names.size(); ++i) setParam(int(i), valueOf(names[i]));
+void Statement::setParams(const std::function<QVariant(const QString&)>& valueOf, const Labels& whatOf) {
+    for (qsizetype i = 0; i < names.size(); ++i)
+        setParam(int(i), valueOf(names[i]), whatOf ? whatOf(names[i]) : QString());
 }
 
 void Statement::setParams(const QVariantMap& values) {
@@ -111,10 +136,12 @@ QList<QVariantList> Statement::fetchAll() {
 }
 
 void Statement::openCursor() {
+    prepareIfRenewed();
     closeCursor();
     try {
         fb::Status st;
-        impl->cursor.reset(impl->statement->openCursor(&st, db.transaction(), impl->inMeta.get(),
+        impl->cursorTransaction = db.transaction();
+        impl->cursor.reset(impl->statement->openCursor(&st, impl->cursorTransaction, impl->inMeta.get(),
                                                        impl->inBuffer.data(), impl->outMeta.get(), 0));
     } catch (const Firebird::FbException& e) {
         throw db.translate(e);
@@ -123,27 +150,39 @@ void Statement::openCursor() {
 
 QList<QVariantList> Statement::fetch(int count) {
     QList<QVariantList> rows;
-    if (!impl->cursor) return rows;
+    fetch(count, rows);
+    return rows;
+}
+
+void Statement::fetch(int count, QList<QVariantList>& into) {
+    if (!impl->cursor) return;
+    if (impl->generation != db.generation()) {   // the connection was renewed: the cursor is gone
+        closeCursor();
+        return;
+    }
     try {
         fb::Status st;
-        while (rows.size() < count) {
+        for (int got = 0; got < count; ++got) {
             if (impl->cursor->fetchNext(&st, impl->outBuffer.data()) != Firebird::IStatus::RESULT_OK) {
                 closeCursor();
                 break;
             }
-            rows.append(impl->readRow(db));
+            into.append(impl->readRow(db, impl->cursorTransaction));
         }
     } catch (const Firebird::FbException& e) {
         closeCursor();
         throw db.translate(e);
     }
-    return rows;
 }
 
 bool Statement::cursorOpen() const { return bool(impl->cursor); }
 
 void Statement::closeCursor() {
     if (!impl->cursor) return;
+    if (impl->generation != db.generation()) {
+        impl->cursor.reset();   // it belonged to the attachment that is gone
+        return;
+    }
     try {
         fb::Status st;
         impl->cursor->close(&st);
@@ -154,16 +193,22 @@ void Statement::closeCursor() {
 }
 
 QVariantList Statement::execute() {
+    prepareIfRenewed();
     try {
         fb::Status st;
         const bool singleton = !impl->outSlots.isEmpty();
-        impl->statement->execute(&st, db.transaction(), impl->inMeta.get(), impl->inBuffer.data(),
+        Firebird::ITransaction* transaction = db.transaction();
+        impl->statement->execute(&st, transaction, impl->inMeta.get(), impl->inBuffer.data(),
                                  singleton ? impl->outMeta.get() : nullptr,
                                  singleton ? impl->outBuffer.data() : nullptr);
-        return singleton ? impl->readRow(db) : QVariantList();
+        return singleton ? impl->readRow(db, transaction) : QVariantList();
     } catch (const Firebird::FbException& e) {
         throw db.translate(e);
     }
+}
+
+bool Statement::changesRows() const {
+    return impl->type == isc_info_sql_stmt_update || impl->type == isc_info_sql_stmt_delete;
 }
 
 quint64 Statement::affectedRows() {

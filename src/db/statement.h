@@ -1,6 +1,7 @@
 #pragma once
-// A prepared statement of the program, with named parameters, on the
-// connection's default transaction.
+// A prepared statement of the program, with named parameters. It runs in the
+// connection's current transaction (the open write transaction, else the
+// read-only one) and prepares itself again after the connection was renewed.
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -33,6 +34,7 @@ struct ColumnInfo {
     bool isDate() const;
     bool isTimestamp() const;
     bool isBoolean() const;
+    double largestMagnitude() const;   // of a number column; 0 for other kinds
 };
 
 // A binary blob that has not been read yet: rows carry it instead of the bytes
@@ -56,9 +58,12 @@ public:
     const QList<ColumnInfo>& columns() const { return outputColumns; }
     bool returnsRows() const;
 
-    void setParam(int index, const QVariant& value);
+    // `what` names the value in messages, in the genitive ("поля «Адрес»");
+    // by default "параметра NAME".
+    void setParam(int index, const QVariant& value, const QString& what = {});
     void setParams(const QVariantMap& values);   // by name, case-insensitive; a missing name binds NULL
-    void setParams(const std::function<QVariant(const QString& name)>& valueOf);
+    using Labels = std::function<QString(const QString& name)>;
+    void setParams(const std::function<QVariant(const QString& name)>& valueOf, const Labels& whatOf = {});
 
     // Runs a SELECT and reads every row: texts and text blobs as QString,
     // binary blobs as BlobId, numbers, dates and times as the Qt types.
@@ -67,6 +72,8 @@ public:
     // `count` more rows and closes the cursor after the last one.
     void openCursor();
     QList<QVariantList> fetch(int count);
+    // The same, appending to `into`; a failure keeps the rows appended so far.
+    void fetch(int count, QList<QVariantList>& into);
     bool cursorOpen() const;
     void closeCursor();
     // Runs a statement without a cursor; a singleton result (EXECUTE PROCEDURE,
@@ -74,8 +81,13 @@ public:
     QVariantList execute();
     // Rows touched by the last execute().
     quint64 affectedRows();
+    // Whether the statement is an UPDATE or DELETE (which must touch a row).
+    bool changesRows() const;
 
 private:
+    void prepareNow();
+    void prepareIfRenewed();
+
     struct Impl;
     std::unique_ptr<Impl> impl;
     Database& db;

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <cmath>
+
 namespace tav {
 
 namespace {
@@ -78,7 +80,9 @@ QString ValueFormat::text(const QVariant& value, const QLocale& locale) const {
         l.setNumberOptions(grouping ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
         if (decimals < 0)
             return kind == FieldKind::Integer ? l.toString(value.toLongLong()) : l.toString(value.toDouble(), 'g', 15);
-        return l.toString(value.toDouble(), 'f', decimals);
+        // A value that rounds to zero shows as zero, without a minus sign.
+        const double number = value.toDouble();
+        return l.toString(std::round(std::abs(number) * std::pow(10.0, decimals)) == 0 ? 0.0 : number, 'f', decimals);
     }
     case FieldKind::Date: return locale.toString(value.toDate(), dateFormat);
     case FieldKind::DateTime: return locale.toString(value.toDateTime(), dateFormat);

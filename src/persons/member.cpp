@@ -73,6 +73,7 @@ void TfrmMember::createCommands() {
 
     browseMap = new BrowseMap(this);
     browseMap->setObjectName(QStringLiteral("BrowseMap"));
+    createExportCommands();
 }
 
 void TfrmMember::createMasterGrid() {
@@ -164,6 +165,8 @@ void TfrmMember::createMenus() {
     QMenu* filters = miMembers->addMenu(QStringLiteral("Фильтр"));
     filters->addActions(filterCommands);
     miMembers->addAction(browseMap);
+    QMenu* contacts = miMembers->addMenu(QStringLiteral("Контакты"));
+    contacts->addActions({aOutlookClear, aOutlookExport, aAccountingExport});
 
     miPayment = menuBar()->addMenu(QStringLiteral("Платеж"));
     miPayment->setObjectName(QStringLiteral("miPayment"));
@@ -176,13 +179,10 @@ void TfrmMember::createMenus() {
 void TfrmMember::colourCell(const CellContext& cell, QColor& background, QFont&, QColor& text) const {
     background = CommonCellParams(cell.recordNumber, cell.readOnly, cell.filterRowVisible);
     const Dataset& m = *fdsMember;
-    auto filled = [&](int column) { return !m.value(cell.row, column).toString().isEmpty(); };
-    const QVariant balance = m.value(cell.row, colourFields.balance);
-    const PersonStanding person{.inDebt = !balance.isNull() && balance.toDouble() < 0,
-                                .ownsGarages = filled(colourFields.garages),
-                                .ownsBasements = filled(colourFields.basements),
-                                .rentsGarages = filled(colourFields.rentedGarages),
-                                .rentsBasements = filled(colourFields.rentedBasements)};
+    const PersonStanding person = personStanding(
+        m.value(cell.row, colourFields.balance), m.value(cell.row, colourFields.garages),
+        m.value(cell.row, colourFields.basements), m.value(cell.row, colourFields.rentedGarages),
+        m.value(cell.row, colourFields.rentedBasements));
     text = personTextColor(person, cell.column.fieldName, text);
 }
 

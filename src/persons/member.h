@@ -3,6 +3,7 @@
 // box lists worked out by the database, filters, and under the current person
 // the boxes owned (with their renters), the cars and the payments.
 #include "childForm.h"
+#include "passwordKeeper.h"
 
 
 class QMenu;
@@ -47,6 +48,9 @@ public:
     QProgressBar* progressBar = nullptr;
     QList<QAction*> filterCommands;       // the category "Фильтр"
     QAction* aAmountRecalc = nullptr;
+    QAction* aOutlookClear = nullptr;       // "Очистить контакты"
+    QAction* aOutlookExport = nullptr;      // "Экспорт контактов в Outlook"
+    QAction* aAccountingExport = nullptr;   // "Экспортировать в 1С"
     BrowseMap* browseMap = nullptr;
     QMenu* miMembers = nullptr;           // "Члены"
     QMenu* miPayment = nullptr;           // "Платеж"
@@ -56,6 +60,9 @@ public:
     QMenu* miPersonReport = nullptr;      // "Персональные": the stored reports of group 5
 
     void aAmountRecalcExecute();
+    bool aOutlookClearExecute();
+    void aOutlookExportExecute();
+    void aAccountingExportExecute();
     void showPhoto();
     void loadPhoto();
     void deletePhoto();
@@ -70,6 +77,8 @@ private:
     void createDatasets();
     void createMasterGrid();
     void createCommands();
+    void createExportCommands();
+    AskPassword passwordQuestion();
     void createMenus();
     void createReportCommands();   // memberReports.cpp
     void createReportMenus();

@@ -93,6 +93,7 @@ void TkfChildForm::setUpWindow() {
 }
 
 void TkfChildForm::reportFailure(const QString& message) {
+    if (db.isConnectionLost()) return;   // the program asks once whether to reconnect
     if (showError) showError(message);
     else QMessageBox::warning(this, windowTitle(), message);
 }

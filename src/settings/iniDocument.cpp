@@ -26,14 +26,83 @@ auto findSection(Sections &sections, const QString &name)
     return found == sections.end() ? nullptr : &*found;
 }
 
-// A line break would start a new line of the file, and "=" ends a name: both are
-// written as blanks so that the file reads back the same way.
-QString writable(QString text, bool isName)
+enum class Part { Section, Name, Value };
+
+// Whether the text reads back as it is when written without quotes: no line
+// break, no blank at either end (reading trims them), no opening quote; a name
+// may neither hold "=" (it ends the name) nor open like a section or a comment.
+bool writablePlain(const QString &text, Part part)
 {
-    text.replace(u'\r', u' ').replace(u'\n', u' ');
-    if (isName)
-        text.replace(u'=', u' ');
-    return text.trimmed();
+    if (text.contains(u'\n') || text.contains(u'\r') || text != text.trimmed() || text.startsWith(u'"'))
+        return false;
+    if (part != Part::Name)
+        return true;
+    return !text.isEmpty() && !text.contains(u'=') && !text.startsWith(u'[') && !text.startsWith(u';')
+        && !text.startsWith(u'#');
+}
+
+// Any other text goes in double quotes, with \\, \" and the line breaks \n and
+// \r written as escapes inside.
+QString writable(const QString &text, Part part)
+{
+    if (writablePlain(text, part))
+        return text;
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\': quoted += QStringLiteral("\\\\"); break;
+        case u'"': quoted += QStringLiteral("\\\""); break;
+        case u'\n': quoted += QStringLiteral("\\n"); break;
+        case u'\r': quoted += QStringLiteral("\\r"); break;
+        default: quoted += c;
+        }
+    }
+    return quoted + u'"';
+}
+
+// Where the quoted text opening `text` ends (the index of its closing quote),
+// or -1 when `text` opens with no well-formed quoted text.
+qsizetype quotedEnd(QStringView text)
+{
+    if (!text.startsWith(u'"'))
+        return -1;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text[i] == u'"')
+            return i;
+        if (text[i] == u'\\') {
+            if (++i == text.size() || !QStringView(u"\\\"nr").contains(text[i]))
+                return -1;
+        }
+    }
+    return -1;
+}
+
+// The text as written: a quoted text that fills it is read with its escapes,
+// anything else (a value typed by hand with quotes in it) as it stands.
+QString readable(QStringView text)
+{
+    if (quotedEnd(text) != text.size() - 1)
+        return text.toString();
+    QString plain;
+    for (qsizetype i = 1; i < text.size() - 1; ++i) {
+        QChar c = text[i];
+        if (c == u'\\') {
+            c = text[++i];
+            c = c == u'n' ? QChar(u'\n') : c == u'r' ? QChar(u'\r') : c;
+        }
+        plain += c;
+    }
+    return plain;
+}
+
+// Where the name of a value line ends: after its closing quote when it is
+// quoted and followed by "=", else at the first "=".
+qsizetype nameEnd(QStringView line)
+{
+    const qsizetype closing = quotedEnd(line);
+    if (closing >= 0 && line.sliced(closing + 1).trimmed().startsWith(u'='))
+        return closing + 1;
+    return line.indexOf(u'=');
 }
 
 } // namespace
@@ -51,16 +120,16 @@ IniDocument IniDocument::parse(const QByteArray &utf8)
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {
-            section = line.sliced(1, line.size() - 2).trimmed().toString();
+            section = readable(line.sliced(1, line.size() - 2).trimmed());
             document.findOrAdd(section);
             continue;
         }
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals <= 0)
+        const qsizetype end = nameEnd(line);
+        if (end <= 0)
             continue;
-        const QString name = line.first(equals).trimmed().toString();
-        if (!name.isEmpty())
-            document.setValue(section, name, line.sliced(equals + 1).trimmed().toString());
+        const QStringView name = line.first(end).trimmed();
+        const QStringView value = line.sliced(end).trimmed().sliced(1);
+        document.setValue(section, readable(name), readable(value.trimmed()));
     }
     return document;
 }
@@ -72,10 +141,10 @@ QByteArray IniDocument::toUtf8() const
         if (!section.name.isEmpty()) {
             if (!text.isEmpty())
                 text += u'\n';
-            text += u'[' + writable(section.name, false) + QStringLiteral("]\n");
+            text += u'[' + writable(section.name, Part::Section) + QStringLiteral("]\n");
         }
         for (const auto &[name, value] : section.values)
-            text += writable(name, true) + u'=' + writable(value, false) + u'\n';
+            text += writable(name, Part::Name) + u'=' + writable(value, Part::Value) + u'\n';
     }
     return text.toUtf8();
 }

@@ -5,8 +5,17 @@
 //   [Сетки]
 //   Плоские=1
 //
-// UTF-8, names written as they are (no escaping), one value per line. Lines that
-// start with ";" or "#" are comments. Blanks around names and values are dropped.
+// UTF-8, one value per line. Lines that start with ";" or "#" are comments.
+// Blanks around names and values are dropped. Names and values are written as
+// they are unless that would not read back the same (a line break, a blank at
+// either end, an opening quote; in a name also "=" or an opening "[", ";", "#"):
+// such a text is written in double quotes with \\, \", \n and \r as escapes
+//
+//   [Сетки]
+//   "a=b"=" отступ"
+//
+// and only a text that is wholly such a quoted text is read with its escapes,
+// so values typed by hand with quotes and backslashes in them read as typed.
 // Names compare without regard to letter case, as registry names do, and keep the
 // spelling they were first written with.
 

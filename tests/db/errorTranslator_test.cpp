@@ -19,9 +19,12 @@ const QStringList schema = {
     "create exception e_closed 'Период закрыт'",
     "create trigger pay_bi for pay before insert as begin"
     " if (new.stamp < '2000-01-01') then exception e_closed; end",
+    "create unique index uq_pay_amount on pay computed by (iif(kind = 1, amount, null))",
     "insert into kind values (1)",
     "insert into fib$error_messages (constraint_name, message_string)"
     " values ('PK_PAY', 'У человека уже есть платеж с этим временем')",
+    "insert into fib$error_messages (constraint_name, message_string)"
+    " values ('UQ_PAY_AMOUNT', 'Такая сумма уже внесена')",
 };
 
 DbError failureOf(Database& db, const QVariantMap& pay) {
@@ -46,6 +49,9 @@ TEST(ErrorTranslator, ShowsRegisteredTextsAndOnlyTheExceptionMessage) {
     const Case cases[] = {
         {{{"m", 1}, {"s", stamp}, {"k", 1}, {"a", 5}}, DbError::Kind::UniqueKey,
          "У человека уже есть платеж с этим временем", "PK_PAY"},
+        // A unique index is reported like a unique constraint, under its name.
+        {{{"m", 3}, {"s", stamp}, {"k", 1}, {"a", 100}}, DbError::Kind::UniqueKey, "Такая сумма уже внесена",
+         "UQ_PAY_AMOUNT"},
         // No registered text: the server's own, which names the constraint.
         {{{"m", 2}, {"s", stamp}, {"k", 9}, {"a", 5}}, DbError::Kind::ForeignKey, {}, "FK_PAY_KIND"},
         {{{"m", 2}, {"s", stamp}, {"k", 1}, {"a", 0}}, DbError::Kind::Check, {}, "CHK_PAY_AMOUNT"},

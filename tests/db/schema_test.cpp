@@ -179,9 +179,57 @@ TEST_F(SchemaTest, ViolationsAreRefusedWithTheirRegisteredTexts) {
     EXPECT_THROW(db().execute("insert into box (id, owner_id, normativ) values (7, 1, 32768)"), Error);
     EXPECT_THROW(db().execute("insert into car (gos_number) values (:n)", {{"n", QString(21, u'А')}}), Error);
     EXPECT_EQ(db().selectValue("select count(*) from fib$error_messages m where not exists (select * from"
-                               " rdb$relation_constraints c where c.rdb$constraint_name = m.constraint_name)")
+                               " rdb$relation_constraints c where c.rdb$constraint_name = m.constraint_name)"
+                               " and not exists (select * from rdb$indices i"
+                               " where i.rdb$index_name = m.constraint_name and i.rdb$unique_flag = 1)")
                   .toInt(),
-              0);   // every registered text belongs to a constraint that exists
+              0);   // every registered text belongs to a constraint or a unique index that exists
+}
+
+TEST_F(SchemaTest, AParkingPlaceIsHeldOnlyByACurrentCar) {
+    person(1);
+    struct Step { const char* what; const char* sql; bool refused; };
+    const Step steps[] = {
+        {"a current car takes place A1", "insert into car (gos_number, owner, sector, n) values ('A', 1, :s, 1)", false},
+        {"a sold car kept the same place", "insert into car (gos_number, owner, sector, n, actual) values ('B', 1, :s, 1, false)", false},
+        {"a second sold car there", "insert into car (gos_number, owner, sector, n, actual) values ('C', 1, :s, 1, false)", false},
+        {"a second current car there", "insert into car (gos_number, owner, sector, n) values ('D', 1, :s, 1)", true},
+        {"a car of unknown standing there", "insert into car (gos_number, owner, sector, n, actual) values ('E', 1, :s, 1, null)", true},
+        {"a current car elsewhere", "insert into car (gos_number, owner, sector, n) values ('F', 1, :s, 2)", false},
+        {"the sold car comes back", "update car set actual = true where gos_number = 'B'", true},
+        {"the current car moves there", "update car set n = 1 where gos_number = 'F'", true},
+        {"the first car is sold", "update car set actual = false where gos_number = 'A'", false},
+        {"so the sold car may come back", "update car set actual = true where gos_number = 'B'", false},
+        {"cars without a place", "insert into car (gos_number, owner) values ('G', 1)", false},
+        {"hold none", "insert into car (gos_number, owner) values ('H', 1)", false},
+    };
+    const QVariantMap sector{{"s", QStringLiteral("А")}};
+    for (const Step& s : steps) {
+        const QString sql = QString::fromUtf8(s.sql);
+        const QVariantMap params = sql.contains(":s") ? sector : QVariantMap{};
+        try {
+            db().execute(sql, params);
+            EXPECT_FALSE(s.refused) << s.what;
+        } catch (const DbError& e) {
+            EXPECT_TRUE(s.refused) << s.what << ": " << e.serverText.toStdString();
+            EXPECT_EQ(e.kind, DbError::Kind::UniqueKey) << s.what;
+            EXPECT_EQ(e.constraint, "UQ_CAR_PLACE") << s.what;
+            EXPECT_EQ(e.text, "Это место стоянки уже занято другим автомобилем") << s.what;
+        }
+    }
+    EXPECT_EQ(db().selectValue("select list(gos_number, '') from (select gos_number from car"
+                               " where sector = :s and n = 1 and actual order by 1)", sector).toString(),
+              "B");
+}
+
+TEST_F(SchemaTest, LayoutsOfOneQueryMayShareAName) {
+    db().execute("insert into analitic (id, name, select_sql) values (1, 'q', 'select 1 from rdb$database')");
+    db().execute("insert into shema (analitic_id, name, xml) values (1, 'По годам', '<a/>')");
+    // A clone keeps the name until the user renames it.
+    db().execute("insert into shema (analitic_id, name, xml) select analitic_id, name, xml from shema");
+    EXPECT_EQ(db().selectValue("select count(distinct id) from shema where analitic_id = 1 and name = 'По годам'")
+                  .toInt(),
+              2);
 }
 
 TEST_F(SchemaTest, GeneratedKeysAndReferenceRows) {

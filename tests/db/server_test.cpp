@@ -48,7 +48,6 @@ TEST_F(ServerConnection, UserWithARoleWorksUnderThatRole) {
                             "grant select on t to role " + role});
     t.db().execute(QString("create user %1 password 'kassa'").arg(user));
     t.db().execute(QString("grant %1 to %2").arg(role, user));
-    t.db().commitRetaining();
 
     ConnectParams asUser = t.params();
     asUser.user = user.toLower();
@@ -82,7 +81,6 @@ TEST_F(ServerConnection, CutConnectionIsReportedAsLostAndTheProgramGoesOn) {
     QSignalSpy lost(victim.get(), &Database::connectionLost);
     const QVariant id = victim->selectValue("select current_connection from rdb$database");
     t.db().execute("delete from mon$attachments where mon$attachment_id = :id", {{"id", id}});
-    t.db().commitRetaining();
     try {
         victim->select("select 1 from rdb$database");
         FAIL() << "the cut connection still answered";

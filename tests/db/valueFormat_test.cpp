@@ -13,6 +13,9 @@ TEST(ValueFormat, FormatsNumbersAndDatesAsTheGridsShowThem) {
     const Case cases[] = {
         {FieldKind::Number, "#,##0.00", 1234567.891, "1" + group + "234" + group + "567,89"},
         {FieldKind::Number, "#,##0.00", -0.005, "-0,01"},
+        // What rounds to zero shows no sign: amounts that settle each other may sum a hair below it.
+        {FieldKind::Number, "#,##0.00", -5556.0 + 1852.1 + 1852.1 + 1851.8, "0,00"},
+        {FieldKind::Number, "#,##0.0", -0.04, "0,0"},
         {FieldKind::Number, "0.00", 1234.5, "1234,50"},
         {FieldKind::Number, "#,##0.0", 1.24, "1,2"},
         {FieldKind::Integer, "", 5556, "5556"},

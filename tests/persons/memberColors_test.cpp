@@ -37,3 +37,30 @@ TEST(PersonTextColor, OwningWinsOverRentingAndDebtShowsOnlyForPersonsWithoutBoxe
     for (const ColourCase& c : cases)
         EXPECT_EQ(personTextColor(c.person, QString::fromLatin1(c.field), common), c.expected) << c.what;
 }
+
+TEST(PersonStanding, ADebtIsABalanceBelowZeroKopecksAndAListIsAnyText) {
+    struct DebtCase {
+        const char* what;
+        QVariant balance;
+        bool inDebt;
+    };
+    const DebtCase debts[] = {
+        {"no payments", QVariant(), false},
+        {"no payments, typed", QVariant(QMetaType::fromType<double>()), false},
+        {"exactly zero", 0.0, false},
+        {"one kopeck owed", -0.01, true},
+        {"one kopeck ahead", 0.01, false},
+        {"a large debt", -5556.0, true},
+        // A yearly fee paid in three parts sums to a hair below zero in floating point.
+        {"paid off in parts", -5556.0 + 1852.1 + 1852.1 + 1851.8, false},
+        {"less than half a kopeck owed", -0.004, false},
+    };
+    for (const DebtCase& c : debts)
+        EXPECT_EQ(personStanding(c.balance, {}, {}, {}, {}).inDebt, c.inDebt) << c.what;
+
+    const PersonStanding lists = personStanding({}, QString("5, 17"), QString(), QVariant(), QString("-3"));
+    EXPECT_TRUE(lists.ownsGarages);
+    EXPECT_FALSE(lists.ownsBasements);   // an empty text
+    EXPECT_FALSE(lists.rentsGarages);    // NULL
+    EXPECT_TRUE(lists.rentsBasements);
+}

@@ -41,7 +41,6 @@ struct PersonsDatabase {
     TestDatabase t{TestDatabase::Content::Schema};
     PersonsDatabase() {
         for (const QString& sql : personsFixture()) t.db().execute(sql);
-        t.db().commitRetaining();
     }
     Database& db() { return t.db(); }
     QVariant stored(const QString& sql, const QVariantMap& params = {}) { return t.db().selectValue(sql, params); }

@@ -3,6 +3,7 @@
 #include "dataGrid.h"
 #include "dataset.h"
 #include "fieldEditor.h"
+#include "storedEdit.h"
 #include "testDatabase.h"
 
 #include <QApplication>
@@ -55,9 +56,11 @@ TEST_F(BoxWindowTest, ShowsEveryBoxByNumberWithItsOwnersName) {
 }
 
 TEST_F(BoxWindowTest, AnOwnerWithoutHisPersonShowsAnEmptyName) {
-    t.db().execute("alter table box drop constraint FK_BOX_OWNER");
-    t.db().execute("update box set owner_id = 999999 where id = (select min(id) from box where id > 0)");
     auto window = openWindow();
+    // A person and a box stored after the names list was read: the box's owner is not on the list.
+    t.db().execute("insert into member (id, f, i, o, check_info) values (999999, 'Новиков', 'Олег', 'Ильич', 1)");
+    t.db().execute("insert into box (id, owner_id) values ((select max(id) + 1 from box), 999999)");
+    window->fdsBox->reopen();
     const int row = window->fdsBox->locate("OWNER_ID", 999999);
     ASSERT_GE(row, 0);
     EXPECT_TRUE(window->fdsBox->value(row, "FIO").toString().isEmpty());
@@ -231,4 +234,37 @@ TEST_F(BoxWindowTest, ANewRenterJoinsTheCurrentBoxAndARepeatedPersonIsRefused) {
     EXPECT_EQ(errors.first().toStdString(), "Этот человек уже записан на этот бокс");
     EXPECT_EQ(renters.state(), Dataset::State::Insert);
     EXPECT_EQ(renters.value("RentFIO").toString(), present);
+}
+
+TEST_F(BoxWindowTest, EveryColumnOfAStoredBoxIsWritten) {
+    auto window = openWindow();
+    Dataset& boxes = *window->fdsBox;
+    const int number = rentedBox();
+    boxes.setCurrentRow(boxes.locate("ID", number));
+    const QVariantMap box{{"ID", number}};
+    const QVariant owner = stored("select min(id) from member where id <> (select owner_id from box where id = :ID)", box);
+    const QVariant category = stored("select max(id) from category where id is distinct from "
+                                     "(select category_id from box where id = :ID)", box);
+    const int property = 1 - stored("select property from box where id = :ID", box).toInt();
+    test::expectEditStored(boxes, t.db(), "box", "id = :ID", box,
+                           {{"OWNER_ID", owner}, {"PROPERTY", property}, {"COMMENT", "угловой, у ворот"},
+                            {"NORMATIV", 6000}, {"PROP_DATE", QDate(2019, 9, 30)}, {"HISTORY", "куплен в 2019"},
+                            {"CATEGORY_ID", category}});
+}
+
+TEST_F(BoxWindowTest, EveryColumnOfAStoredPaymentOfTheBoxIsWritten) {
+    auto window = openWindow();
+    Dataset& boxes = *window->fdsBox;
+    const int number = stored("select min(box_id) from pay where box_id > 0", {}).toInt();
+    boxes.setCurrentRow(boxes.locate("ID", number));
+    Dataset& payments = *window->fdsPay_;
+    ASSERT_GT(payments.rowCount(), 0);
+    payments.setCurrentRow(0);
+    const QVariant payer = stored("select min(id) from member where id <> :ID", {{"ID", payments.value("MEMBER_ID")}});
+    const QVariant otherBox = stored("select min(id) from box where id > :ID", {{"ID", number}});
+    const QDateTime stamp(QDate(2001, 2, 3), QTime(4, 5, 6));
+    test::expectEditStored(payments, t.db(), "pay", "member_id = :M and stamp = :S", {{"M", payer}, {"S", stamp}},
+                           {{"MEMBER_ID", payer}, {"STAMP", stamp}, {"AMOUNT", 321.09}, {"DOC", "чек 12"},
+                            {"KIND", 3}, {"BOX_ID", otherBox}, {"INFO", "перенесен с другого бокса"}, {"Y", 2001},
+                            {"COUNTER", 4567}, {"N", 89}});
 }

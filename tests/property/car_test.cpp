@@ -4,6 +4,7 @@
 #include "dataset.h"
 #include "dbError.h"
 #include "fieldEditors.h"
+#include "storedEdit.h"
 #include "testDatabase.h"
 
 #include <QDir>
@@ -30,7 +31,6 @@ struct CarWindowTest : ::testing::Test {
         QStringList names = values.keys(), params;
         for (const QString& n : names) params.append(u':' + n);
         t.db().execute("insert into car (" + names.join(',') + ") values (" + params.join(',') + ")", values);
-        t.db().commitRetaining();
     }
     QStringList errors;
 };
@@ -64,7 +64,6 @@ TEST_F(CarWindowTest, ACarWithoutOwnerShowsAnEmptyName) {
 TEST_F(CarWindowTest, EditingAStoredCarKeepsItsPlateAndTicket) {
     const QString plate = cars().value(0, "GOS_NUMBER").toString();
     t.db().execute("update car set ticket = 77 where gos_number = :p", {{"p", plate}});
-    t.db().commitRetaining();
     window->fdsCar->reopen();
     const int row = rowOf(plate);
     cars().setCurrentRow(row);
@@ -218,4 +217,38 @@ TEST_F(CarWindowTest, TheColourListOffersColoursTypedLately) {
     EXPECT_EQ(color->pickList.first(), "сиреневый в крапинку");
     const QString storedColor = t.db().selectValue("select first 1 trim(color) from car where color > ''").toString();
     EXPECT_TRUE(color->pickList.contains(storedColor));
+}
+
+TEST_F(CarWindowTest, EveryWrittenColumnOfAStoredCarIsStored) {
+    cars().setCurrentRow(0);
+    const QVariantMap plate{{"p", cars().value("GOS_NUMBER")}};
+    const QVariant owner = t.db().selectValue("select min(id) from member where id is distinct from "
+                                              "(select owner from car where gos_number = :p)", plate);
+    const QList<QVariantList> place = t.db().select(
+        "select first 1 code, n from sector s where not exists (select * from car c where c.sector = s.code "
+        "and c.n = s.n) order by n desc");
+    ASSERT_EQ(place.size(), 1);
+    auto flipped = [&](const char* column) {
+        return 1 - t.db().selectValue(QString("select %1 from car where gos_number = :p").arg(column), plate).toInt();
+    };
+    test::expectEditStored(cars(), t.db(), "car", "gos_number = :p", plate,
+                           {{"MARK", "Шкода"}, {"MODEL", "Йети"}, {"MADE_YEAR", 2013}, {"COLOR", "бежевый"},
+                            {"OWNER", owner}, {"OUT_DOOR", flipped("out_door")},
+                            {"PERSIST_OUT_DOOR", flipped("persist_out_door")}, {"CARD", "987654"}, {"V", 1.8},
+                            {"POWER", 152}, {"FUEL", flipped("fuel")},
+                            {"ACTUAL", !t.db().selectValue("select actual from car where gos_number = :p", plate).toBool()},
+                            {"SECTOR", place[0][0]}, {"N", place[0][1]}, {"COMMENT", "после ремонта"}});
+}
+
+TEST_F(CarWindowTest, AStoredDriversPersonAndCarAreWritten) {
+    const QVariant plate = t.db().selectValue("select min(car_n) from driver");
+    cars().setCurrentRow(rowOf(plate.toString()));
+    Dataset& drivers = *window->fdsDriver;
+    ASSERT_GT(drivers.rowCount(), 0);
+    drivers.setCurrentRow(0);
+    const QVariant otherCar = t.db().selectValue("select min(gos_number) from car where gos_number > :p", {{"p", plate}});
+    const QVariant person = t.db().selectValue(
+        "select min(id) from member m where not exists (select * from driver d where d.member_id = m.id)");
+    test::expectEditStored(drivers, t.db(), "driver", "car_n = :c and member_id = :m", {{"c", otherCar}, {"m", person}},
+                           {{"CAR_N", otherCar}, {"MEMBER_ID", person}});
 }

@@ -79,14 +79,72 @@ TEST(IniDocument, RemovingAndReplacingSections)
     EXPECT_EQ(document.value(QStringLiteral("Grid"), QStringLiteral("g.B")), QStringLiteral("b"));
 }
 
-TEST(IniDocument, TextThatCannotBeWrittenAsItIsReadsBackOnOneLine)
+// Every section name, value name and value reads back as it was written, beside an
+// ordinary value of the same section that must not be disturbed.
+TEST(IniDocument, AnyTextReadsBackAsItWasWritten)
+{
+    struct Case {
+        const char *what;
+        QString section, name, value;
+    };
+    const QString S = QStringLiteral("Сетки"), N = QStringLiteral("Плоские"), V = QStringLiteral("1");
+    const Case cases[] = {
+        {"line break in a value", S, N, QStringLiteral("первая\nвторая")},
+        {"carriage return and line feed in a value", S, N, QStringLiteral("a\r\nb\r")},
+        {"blanks around a value", S, N, QStringLiteral("  отступ и хвост  ")},
+        {"a value of blanks only", S, N, QStringLiteral("   ")},
+        {"a tab and a no-break space leading a value", S, N, QStringLiteral("\t\u00A0x")},
+        {"a value in quotes", S, N, QStringLiteral("\"в кавычках\"")},
+        {"a quoted value with a backslash", S, N, QStringLiteral("\"C:\\new\\\"")},
+        {"a value that looks like a section", S, N, QStringLiteral("[Сетки]")},
+        {"equals sign in a name", S, QStringLiteral("a=b"), V},
+        {"a name opening with a bracket", S, QStringLiteral("[Сетки]"), V},
+        {"a name opening with a bracket, the value closing one", S, QStringLiteral("[a"), QStringLiteral("b]")},
+        {"a name opening with a semicolon", S, QStringLiteral(";точка с запятой"), V},
+        {"a name opening with a hash", S, QStringLiteral("#решётка"), V},
+        {"blanks around a name", S, QStringLiteral(" Плоские "), V},
+        {"line break in a name", S, QStringLiteral("две\nстроки"), V},
+        {"a name in quotes", S, QStringLiteral("\"имя\""), V},
+        {"line break in a section name", QStringLiteral("раз\nдва"), N, V},
+        {"blanks around a section name", QStringLiteral(" Сетки "), N, V},
+        {"brackets in a section name", QStringLiteral("[x]"), N, V},
+        {"equals sign in a section name", QStringLiteral("a=b"), N, V},
+        {"a section name in quotes", QStringLiteral("\"S\""), N, V},
+        {"an unnamed-section value with a break", QString(), N, QStringLiteral("x\ny")},
+    };
+    for (const Case &c : cases) {
+        IniDocument document;
+        document.setValue(c.section, c.name, c.value);
+        document.setValue(c.section, QStringLiteral("after"), QStringLiteral("2"));
+        const QByteArray written = document.toUtf8();
+        const IniDocument reread = IniDocument::parse(written);
+        const std::string context = std::string(c.what) + "\n" + written.toStdString();
+        EXPECT_EQ(reread.sectionNames(), document.sectionNames()) << context;
+        EXPECT_EQ(reread.valueNames(c.section), (QStringList{c.name, QStringLiteral("after")})) << context;
+        EXPECT_EQ(reread.value(c.section, c.name), c.value) << context;
+        EXPECT_EQ(reread.value(c.section, QStringLiteral("after")), QStringLiteral("2")) << context;
+        EXPECT_EQ(reread.toUtf8(), written) << context;
+    }
+}
+
+// Texts that read back as they are written keep their plain form, backslashes and
+// quotes inside them included, so files written earlier and by hand read as before.
+TEST(IniDocument, PlainTextsStayPlain)
 {
     IniDocument document;
-    document.setValue(QStringLiteral("S"), QStringLiteral("a=b"), QStringLiteral("first\nsecond"));
-
-    const IniDocument reread = IniDocument::parse(document.toUtf8());
-    EXPECT_EQ(reread.valueNames(QStringLiteral("S")), QStringList{QStringLiteral("a b")});
-    EXPECT_EQ(reread.value(QStringLiteral("S"), QStringLiteral("a b")), QStringLiteral("first second"));
+    document.setValue(QStringLiteral("1С"), QStringLiteral("База"), QStringLiteral("File=\"C:\\new\\base\";"));
+    document.setValue(QStringLiteral("1С"), QStringLiteral("Путь"), QStringLiteral("\\\\srv\\tav \"копия\""));
+    EXPECT_EQ(QString::fromUtf8(document.toUtf8()),
+              QStringLiteral("[1С]\nБаза=File=\"C:\\new\\base\";\nПуть=\\\\srv\\tav \"копия\"\n"));
+    const IniDocument handWritten = IniDocument::parse("[S]\n"
+                                                       "a=\"unclosed\n"
+                                                       "b=\"two\" \"parts\"\n"
+                                                       "c=\"bad \\q escape\"\n"
+                                                       "\"d=1\n");
+    EXPECT_EQ(handWritten.value(QStringLiteral("S"), QStringLiteral("a")), QStringLiteral("\"unclosed"));
+    EXPECT_EQ(handWritten.value(QStringLiteral("S"), QStringLiteral("b")), QStringLiteral("\"two\" \"parts\""));
+    EXPECT_EQ(handWritten.value(QStringLiteral("S"), QStringLiteral("c")), QStringLiteral("\"bad \\q escape\""));
+    EXPECT_EQ(handWritten.value(QStringLiteral("S"), QStringLiteral("\"d")), QStringLiteral("1"));
 }
 
 } // namespace

@@ -74,7 +74,6 @@ void TestDatabase::build(const QStringList& ddl) {
     database.create(connectParams);
     for (const QString& statement : ddl) {
         database.execute(statement);
-        database.commitRetaining();
     }
 }
 

@@ -58,7 +58,9 @@ from (select R.*, (select TARIF from ELECTRO where DATE_ <= R.STAMP order by DAT
     from DEMO_ROWS7()";
 
 // Cars that stand on the open lot take the free places nearest the gate,
-// those parked there permanently first.
+// those parked there permanently first. Every other sold car stood on the lot
+// as well and keeps, as its history, the place it had, which a current car
+// may hold by now.
 const char* const parkCars = R"(
 set term ^ ;
 execute block
@@ -66,6 +68,7 @@ as
   declare GOS varchar(20);
   declare CODE varchar(1);
   declare N smallint;
+  declare SOLD integer = 0;
   declare PLACES cursor for (select CODE, N from SECTOR order by N, CODE);
 begin
   open PLACES;
@@ -74,6 +77,18 @@ begin
     fetch PLACES into :CODE, :N;
     if (row_count = 0) then leave;
     update CAR set SECTOR = :CODE, N = :N where GOS_NUMBER = :GOS;
+  end
+  close PLACES;
+  open PLACES;
+  for select GOS_NUMBER from CAR where ACTUAL is false order by GOS_NUMBER into :GOS do
+  begin
+    SOLD = SOLD + 1;
+    if (mod(SOLD, 2) = 1) then
+    begin
+      fetch PLACES into :CODE, :N;
+      if (row_count = 0) then leave;
+      update CAR set SECTOR = :CODE, N = :N where GOS_NUMBER = :GOS;
+    end
   end
   close PLACES;
 end^
@@ -284,6 +299,8 @@ QString dataScript(const Cooperative& co)
     loadPayments(loader, co);
     loadQueries(loader, co);
     loadReports(loader, co);
+    // The plug-in built with the program.
+    loader.append(QStringLiteral("insert into INTERFACE (NAME) values ('Debtors');\n"));
     return loader.finish();
 }
 

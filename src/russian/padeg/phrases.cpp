@@ -47,6 +47,15 @@ bool isNounLikeAdjective(std::u32string_view lowerWord)
     return std::ranges::find(kNounLikeAdjectives, lowerWord) != std::end(kNounLikeAdjectives);
 }
 
+// Adverbs that open a post or a department name and stay as they are:
+// «временно исполняющий обязанности председателя», «постоянно действующая комиссия».
+constexpr std::u32string_view kOpeningAdverbs[] = {U"временно", U"постоянно"};
+
+bool isOpeningAdverb(std::u32string_view lowerWord)
+{
+    return std::ranges::find(kOpeningAdverbs, lowerWord) != std::end(kOpeningAdverbs);
+}
+
 // The adjective rule of a word; of the last part in a hyphenated one («финансово-хозяйственный»).
 const Rule *adjectiveRule(std::u32string_view lowerWord)
 {
@@ -82,12 +91,16 @@ std::u32string declinePhrase(std::u32string_view phrase, Case grammaticalCase, A
     Words text = Words::split(phrase);
     auto &words = text.words;
 
+    std::size_t first = 0;
+    while (first < words.size() && isOpeningAdverb(toLower(words[first])))
+        ++first;
+
     // The adjectives that open the phrase agree with the head noun that follows them,
     // unless one of them is itself the head.
     std::vector<const Rule *> adjectives;
     bool adjectiveIsHead = false;
-    for (const std::u32string &word : words) {
-        const std::u32string lower = toLower(word);
+    for (std::size_t i = first; i < words.size(); ++i) {
+        const std::u32string lower = toLower(words[i]);
         const Rule *rule = adjectiveRule(lower);
         if (!rule)
             break;
@@ -97,10 +110,10 @@ std::u32string declinePhrase(std::u32string_view phrase, Case grammaticalCase, A
             break;
     }
     for (std::size_t i = 0; i < adjectives.size(); ++i)
-        words[i] = declineAdjective(words[i], *adjectives[i], grammaticalCase, animacy);
+        words[first + i] = declineAdjective(words[first + i], *adjectives[i], grammaticalCase, animacy);
 
     // A number or a quoted name after the adjectives is no noun («столовая №1»).
-    const std::size_t head = adjectives.size();
+    const std::size_t head = first + adjectives.size();
     if (!adjectiveIsHead && head < words.size() && startsWithLetter(words[head])) {
         const Gender agreement = adjectives.empty() ? Any : adjectives.back()->gender;
         words[head] = declineNoun(words[head], agreement, grammaticalCase, animacy);

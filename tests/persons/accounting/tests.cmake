@@ -1,0 +1,3 @@
+set(ACCOUNTING_TESTS
+  accounting/odataService.h accounting/odataService.cpp
+  accounting/counterparties_test.cpp)
