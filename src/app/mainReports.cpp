@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "mainWindow.h"
+#include "pluginManager.h"
 #include "report.h"
 #include "reportDesigner.h"
 #include "reportStorage.h"
@@ -14,11 +15,11 @@ namespace tav {
 void ConnectMainWindowReports(TfrmMain& window, Database& db, report::Report& report) {
     QMenu* shared = window.sharedReportsMenu();
     shared->setObjectName(QStringLiteral("N23"));
-    report::setMenuTag(shared, 0);
-    // N26Click: the clicked item's report, shown at once.
-    auto run = [&db, &report, &window](QAction* item) {
+    report::setTag(shared, 0);
+    // N26Click: the report whose id is the item's tag, shown at once.
+    auto run = [&db, &report, &window](const QObject* item) {
         try {
-            report::LoadReport(item->data().toInt(), db, report, true, &window);
+            report::LoadReport(item, db, report, true, &window);
         } catch (const std::exception& failure) {
             Application::showException(failure);
         }
@@ -28,6 +29,11 @@ void ConnectMainWindowReports(TfrmMain& window, Database& db, report::Report& re
     } catch (const std::exception& failure) {
         Application::showException(failure);
     }
+    auto* showReport = new QAction(QStringLiteral("Показать отчет"), &window);
+    showReport->setObjectName(QStringLiteral("aShowReport"));
+    QObject::connect(showReport, &QAction::triggered, &window, [showReport, run] {
+        if (const QObject* item = TkfPluginManager::actionComponent(showReport)) run(item);
+    });
     // N13Click: the designer, modal, on the report last run (or the empty one).
     window.setReportDesigner([&report, &window] { report::DesignReport(report, &window); });
 }

@@ -4,6 +4,7 @@
 #include "cliReports.h"
 #include "cliSession.h"
 
+#include "expression.h"
 #include "report.h"
 #include "reportExport.h"
 #include "reportStorage.h"
@@ -26,7 +27,15 @@ int run(Session& session, const QStringList& arguments) {
             }
             const qsizetype eq = value.indexOf(u'=');
             if (eq <= 0) throw UsageError(QStringLiteral("Переменная задается как ИМЯ=ВЫРАЖЕНИЕ: «%1»").arg(value));
-            variables.append({value.left(eq), value.mid(eq + 1)});
+            const QString name = value.left(eq), expression = value.mid(eq + 1);
+            // A report reads a variable only where it uses it: a mistyped one would
+            // otherwise pass unnoticed.
+            try {
+                const script::Expression parsed(expression.trimmed().isEmpty() ? QStringLiteral("''") : expression);
+            } catch (const script::ExpressionError& e) {
+                throw Error(QStringLiteral("Переменная «%1»: %2").arg(name, e.text));
+            }
+            variables.append({name, expression});
         } else if (a.startsWith(QLatin1String("--"))) {
             throw UsageError(QStringLiteral("Неизвестный параметр «%1»").arg(a));
         } else if (id.isEmpty()) {

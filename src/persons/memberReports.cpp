@@ -36,7 +36,7 @@ void TfrmMember::createReportCommands() {
     aPKO->setObjectName(QStringLiteral("aPKO"));
     aPKO->setStatusTip(aPKO->text());
     aPKO->setToolTip(aPKO->text());
-    aPKO->setData(report::cashReceiptReportId);
+    report::setTag(aPKO, report::cashReceiptReportId);
     connect(aPKO, &QAction::triggered, this, &TfrmMember::aPKOExecute);
 }
 
@@ -45,7 +45,7 @@ void TfrmMember::createReportMenus() {
     miPersonReport = menuBar()->addMenu(QStringLiteral("Персональные"));
     miPersonReport->setObjectName(QStringLiteral("miPersonReport"));
     miPersonReport->setProperty("groupIndex", 3);
-    report::setMenuTag(miPersonReport, 5);
+    report::setTag(miPersonReport, 5);
     guarded([this] {
         report::BuildReportsMenu(miPersonReport, database(), [this](QAction* item) { PersonReportClick(item); });
     });
@@ -54,7 +54,7 @@ void TfrmMember::createReportMenus() {
 void TfrmMember::aPKOExecute() {
     guarded([this] {
         report::Report& order = report::applicationReport();
-        report::LoadReport(aPKO->data().toInt(), database(), order, false);
+        report::LoadReport(aPKO, database(), order, false);
         report::SetReceiptVariables(order, currentPayment(*fdsMember, *fdsPaym));
         report::ShowReport(order, this);
     });
@@ -63,7 +63,7 @@ void TfrmMember::aPKOExecute() {
 void TfrmMember::PersonReportClick(QAction* item) {
     guarded([this, item] {
         report::Report& personal = report::applicationReport();
-        report::LoadReport(item->data().toInt(), database(), personal, false);
+        report::LoadReport(item, database(), personal, false);
         personal.setVariable(QStringLiteral("id"), QString::number(fdsMember->value(QStringLiteral("ID")).toLongLong()));
         report::ShowReport(personal, this);
     });

@@ -59,33 +59,26 @@ struct StorageTest : ::testing::Test {
         store(t.db(), 5, 5, QStringLiteral("Личный"), templateTitled(QStringLiteral("Личный")));
         store(t.db(), 6, 0, QStringLiteral("Без шаблона"), QVariant());
         store(t.db(), 7, 0, QStringLiteral("Пустой"), QByteArray(""));
-        t.db().commitRetaining();   // the other connections of the tests see them
     }
 };
 
-// Disabled: the listing statement has hung for minutes on the embedded test
-// database in some runs (and once returned no rows); to be looked at on the
-// loopback server before it is enabled again.
-TEST_F(StorageTest, DISABLED_MenusListTheGroupInNameOrderAboveWhatTheyHeld) {
+TEST_F(StorageTest, MenusListTheGroupInNameOrderAboveWhatTheyHeld) {
     QMenu menu;
-    setMenuTag(&menu, 0);
+    setTag(&menu, 0);
     menu.addSeparator();
     QList<int> clicked;
-    BuildReportsMenu(&menu, t.db(), [&](QAction* item) { clicked << item->data().toInt(); });
+    BuildReportsMenu(&menu, t.db(), [&](QAction* item) { clicked << tagOf(item); });
     EXPECT_EQ(captions(menu), QStringList({"Акт", "Бланк", "Пустой", "Секретный", "Список", "-"}));   // SYSDBA sees all
     menu.actions().first()->trigger();
     EXPECT_EQ(clicked, QList<int>{2});
     EXPECT_EQ(menu.actions().first()->statusTip(), QStringLiteral("Акт"));
     QMenu personal;
-    setMenuTag(&personal, 5);
+    setTag(&personal, 5);
     BuildReportsMenu(&personal, t.db(), [](QAction*) {});
     EXPECT_EQ(captions(personal), QStringList{"Личный"});
 }
 
-// Disabled: a second attachment of another user to the embedded test database
-// has hung in some runs of this suite; the case waits for a look on the
-// loopback server.
-TEST_F(StorageTest, DISABLED_MenusListOnlyTheReportsOfTheRole) {
+TEST_F(StorageTest, MenusListOnlyTheReportsOfTheRole) {
     struct Case {
         QString user, role;
         QStringList items;
@@ -97,7 +90,7 @@ TEST_F(StorageTest, DISABLED_MenusListOnlyTheReportsOfTheRole) {
         Database db;
         db.open({.database = t.params().database, .user = c.user, .role = c.role});
         QMenu menu;
-        setMenuTag(&menu, 0);
+        setTag(&menu, 0);
         BuildReportsMenu(&menu, db, [](QAction*) {});
         EXPECT_EQ(captions(menu), c.items) << c.user.toStdString();
     }
@@ -125,7 +118,6 @@ TEST_F(StorageTest, LoadsTheTemplateNameIdAndCopies) {
 TEST(Storage, WithoutACopiesColumnTheTemplatesCountStays) {
     TestDatabase t{{QString::fromLatin1(table).arg(QString())}};
     store(t.db(), 1, 0, QStringLiteral("Акт"), templateTitled(QStringLiteral("Акт")));
-    t.db().commitRetaining();
     Report report;
     report.copies = 3;
     LoadReport(1, t.db(), report, false);
@@ -206,7 +198,7 @@ TEST_F(StorageTest, ReportQueriesThatAreNoSelectsAreRefused) {
 // A select that writes (a block or a selectable procedure) is stopped by the
 // read-only transaction in which the connection reads.
 TEST_F(StorageTest, ReportQueriesReadInAReadOnlyTransaction) {
-    if (!readsAreReadOnly(t.db())) GTEST_SKIP() << "this connection does not read in a read-only transaction yet";
+    ASSERT_TRUE(readsAreReadOnly(t.db()));
     Report report;
     report.setDatabase(&t.db());
     ReportTemplate tpl;

@@ -13,8 +13,8 @@
 
 namespace tav::report {
 
-int menuTag(const QMenu* menu) { return menu->menuAction()->data().toInt(); }
-void setMenuTag(QMenu* menu, int tag) { menu->menuAction()->setData(tag); }
+int tagOf(const QObject* component) { return component->property("tag").toInt(); }
+void setTag(QObject* component, int tag) { component->setProperty("tag", tag); }
 
 QString reportsMenuSql(int group) {
     return QStringLiteral("select * from ibe$reports r where IBE$REPORT_SOURCE is not null and "
@@ -24,14 +24,14 @@ QString reportsMenuSql(int group) {
 }
 
 void BuildReportsMenu(QMenu* parentItem, Database& db, const std::function<void(QAction*)>& onClick) {
-    auto statement = db.prepare(reportsMenuSql(menuTag(parentItem)));
+    auto statement = db.prepare(reportsMenuSql(tagOf(parentItem)));
     const QList<QVariantList> rows = statement->fetchAll();
     for (const QVariantList& row : rows) {
         auto* item = new QAction(parentItem);
         const QString name = row.value(2).toString();
         item->setStatusTip(name);
         item->setToolTip(name);
-        item->setData(row.value(0).toInt());
+        setTag(item, row.value(0).toInt());
         item->setText(name);
         QObject::connect(item, &QAction::triggered, item, [item, onClick] { onClick(item); });
         const QList<QAction*> existing = parentItem->actions();
@@ -60,6 +60,10 @@ void LoadReport(int id, Database& db, Report& report, bool show, QWidget* previe
     report.tag = id;
     if (copies >= 0) report.copies = std::max(1, row.value(copies).toInt());
     if (show) ShowReport(report, previewParent);
+}
+
+void LoadReport(const QObject* source, Database& db, Report& report, bool show, QWidget* previewParent) {
+    LoadReport(tagOf(source), db, report, show, previewParent);
 }
 
 QString reportFileFilter() { return QStringLiteral("Файлы отчетов (*.fr3)|*.fr3"); }

@@ -9,6 +9,7 @@
 
 class QAction;
 class QMenu;
+class QObject;
 class QWidget;
 
 namespace tav {
@@ -19,16 +20,18 @@ namespace tav::report {
 
 class Report;
 
-// A menu's tag: the group of the reports it lists (the data of its menu action).
-int menuTag(const QMenu* menu);
-void setMenuTag(QMenu* menu, int tag);
+// The tag of a menu or a menu item, kept in its property "tag": the group of
+// the reports a menu lists, the report id an item or command loads. The
+// plug-in manager's report menus read and write the same property.
+int tagOf(const QObject* component);
+void setTag(QObject* component, int tag);
 
 // The listing statement of the reports of a group, as the menus run it.
 QString reportsMenuSql(int group);
 
 // Inserts one item per listed report of the menu's group at the top of the
 // menu, in ascending order of their names: caption and tip the report's
-// name, data the report's id, a click runs `onClick` with the item.
+// name, tag the report's id, a click runs `onClick` with the item.
 void BuildReportsMenu(QMenu* parentItem, Database& db, const std::function<void(QAction* item)>& onClick);
 
 // Loads report `id` into the report: its template (an empty or missing one
@@ -36,6 +39,8 @@ void BuildReportsMenu(QMenu* parentItem, Database& db, const std::function<void(
 // the copies from the column COPIES when the table has one. With `show`,
 // prepares it and opens the preview.
 void LoadReport(int id, Database& db, Report& report, bool show, QWidget* previewParent = nullptr);
+// The same for the report whose id is the source's tag (a menu item, a command).
+void LoadReport(const QObject* source, Database& db, Report& report, bool show, QWidget* previewParent = nullptr);
 
 // What SaveReport asks the user; the program's dialogs by default, a test's answers in tests.
 struct SaveReportUi {
