@@ -68,8 +68,9 @@ with tempfile.TemporaryDirectory() as work:
     done = run('--database', database, 'receipt', '--member', member, '--out', receipt)
     check(done.returncode == 0, 'receipt exits 0: ' + done.stderr)
     text = pdf_text(receipt)
-    fio = ' '.join(field[k] for k in ('F', 'I', 'O') if field.get(k, '<null>') != '<null>')
-    check(fio in text, f'the receipt names the payer {fio}')
+    # "Принято от" declines the name: the stems of its parts are on the form.
+    for part in (field[k] for k in ('F', 'I', 'O') if field.get(k, '<null>') != '<null>'):
+        check(part[:-1] in text, f'the receipt names the payer: {part}')
     check('ПРИХОДНЫЙ КАССОВЫЙ ОРДЕР' in text and 'КВИТАНЦИЯ' in text, 'the order and its receipt slip')
     kopecks = round(float(latest['AMOUNT']) * 100) % 100
     check(re.search(r'рубл\w* %02d копе' % kopecks, text) is not None, f'the amount in words ends with {kopecks:02d} kopecks')

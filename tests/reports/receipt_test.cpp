@@ -89,7 +89,7 @@ TEST_F(ReceiptTest, TheStoredOrderPrintsThePaymentOnTheFormAndItsSlip) {
     const QStringList shown = texts(page);
     // The order on the left, its slip right of the cut line at 127 mm from the margin.
     const QStringList expected{QStringLiteral("ПРИХОДНЫЙ КАССОВЫЙ ОРДЕР"), QStringLiteral("77"), QStringLiteral("15.01.2030"),
-                               QStringLiteral("О'Нил Джон Петрович"), QStringLiteral("Одна тысяча пятьсот рублей 50 копеек"),
+                               QStringLiteral("О'Нила Джона Петровича"), QStringLiteral("Одна тысяча пятьсот рублей 50 копеек"),
                                russian.toString(1500.5, 'f', 2), QStringLiteral("КВИТАНЦИЯ"),
                                QStringLiteral("к приходному кассовому ордеру № 77"), QStringLiteral("от 15.01.2030"),
                                russian.toString(1500) + QStringLiteral(" руб. 50 коп.")};
@@ -98,6 +98,7 @@ TEST_F(ReceiptTest, TheStoredOrderPrintsThePaymentOnTheFormAndItsSlip) {
     EXPECT_LT(findText(page, QStringLiteral("ПРИХОДНЫЙ КАССОВЫЙ ОРДЕР"))->rect.right(), 10 + 127);
     EXPECT_GT(findText(page, QStringLiteral("КВИТАНЦИЯ"))->rect.left(), 10 + 127);
     EXPECT_EQ(shown.count(QStringLiteral("Одна тысяча пятьсот рублей 50 копеек")), 2);   // on the order and on the slip
+    EXPECT_EQ(shown.count(QStringLiteral("О'Нила Джона Петровича")), 2);   // "Принято от" takes the genitive
     EXPECT_EQ(shown.filter(QStringLiteral("Электроэнергия, бокс № 296. Квитанция О'Нила")).size(), 2);
 }
 

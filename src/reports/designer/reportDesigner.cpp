@@ -80,6 +80,10 @@ ReportDesigner::ReportDesigner(Report& r, QWidget* parent) : QDialog(parent), re
     split->addWidget(scroll);
     split->addWidget(side);
     split->setStretchFactor(0, 1);
+    // The properties of a text object (a dozen rows) above the shorter data tree,
+    // the side wide enough for a text and its font.
+    side->setSizes({520, 330});
+    split->setSizes({860, 340});
     layout->addWidget(split, 1);
     history.append(saveTemplate(working));
     connect(canvasWidget, &DesignCanvas::selectionChanged, this, &ReportDesigner::selectionChanged);

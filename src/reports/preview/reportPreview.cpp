@@ -14,12 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -68,7 +70,10 @@ ReportPreview::ReportPreview(PreparedReport prepared, Report* source, QWidget* p
     connect(outline, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         pageView->showPage(item->data(0, Qt::UserRole).toInt(), item->data(0, Qt::UserRole + 1).toDouble());
     });
-    resize(900, 1000);
+    // A page's width at 100 % and as much of its height as the screen holds.
+    const QSize wanted(900, 1000);
+    const QScreen* shown = QGuiApplication::primaryScreen();
+    resize(shown ? wanted.boundedTo(shown->availableGeometry().size() * 0.95) : wanted);
     setPages(std::move(prepared));
 }
 
@@ -105,6 +110,19 @@ void ReportPreview::createActions() {
     bar->addWidget(exportButton);
     add(QStringLiteral("Быстрый экспорт"), QStringLiteral("aQuickExport"), &ReportPreview::quickExport);
     bar->addSeparator();
+    QAction* outlineAction = add(QStringLiteral("Структура"), QStringLiteral("aOutline"), [this] {
+        outline->setVisible(!outline->isVisible());
+    });
+    outlineAction->setCheckable(true);
+    add(QStringLiteral("Параметры страницы"), QStringLiteral("aPageSetup"), &ReportPreview::pageSetup);
+    add(QStringLiteral("Редактировать"), QStringLiteral("aEdit"), &ReportPreview::edit);
+    // The page row: zoom, find and the navigator, so that no button hides behind
+    // the tool bar's overflow in a window of ordinary width.
+    addToolBarBreak();
+    bar = addToolBar(QStringLiteral("Страницы"));
+    bar->setObjectName(QStringLiteral("pagesToolBar"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     zoomBox = new QComboBox(bar);
     zoomBox->setObjectName(QStringLiteral("zoom"));
     for (const Zoom& z : zooms) zoomBox->addItem(QString::fromUtf8(z.title));
@@ -118,12 +136,6 @@ void ReportPreview::createActions() {
     connect(findBox, &QLineEdit::returnPressed, this, [this] { find(findBox->text()); });
     bar->addWidget(findBox);
     add(QStringLiteral("Найти далее"), QStringLiteral("aFind"), [this] { find(findBox->text()); }, QKeySequence::FindNext);
-    QAction* outlineAction = add(QStringLiteral("Структура"), QStringLiteral("aOutline"), [this] {
-        outline->setVisible(!outline->isVisible());
-    });
-    outlineAction->setCheckable(true);
-    add(QStringLiteral("Параметры страницы"), QStringLiteral("aPageSetup"), &ReportPreview::pageSetup);
-    add(QStringLiteral("Редактировать"), QStringLiteral("aEdit"), &ReportPreview::edit);
     bar->addSeparator();
     add(QStringLiteral("|<"), QStringLiteral("aFirst"), [this] { goToPage(1); }, QKeySequence(Qt::CTRL | Qt::Key_Home));
     add(QStringLiteral("<"), QStringLiteral("aPrior"), [this] { goToPage(currentPage() - 1); }, QKeySequence(Qt::Key_PageUp));
