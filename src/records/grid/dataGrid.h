@@ -175,6 +175,7 @@ private:
     void headerMoved();
     void headerResized(int logical, int newSize);
     void showContextMenu(QTableView* where, const QPoint& pos);
+    bool cancelPending();
     bool incrementalKey(const QString& typed);
     void goTo(const QModelIndex& proxyIndex);
     std::vector<int> shownModelColumns() const;

@@ -2,6 +2,7 @@
 #include "dataGrid.h"
 
 #include "columnChooser.h"
+#include "dataset.h"
 #include "findDialog.h"
 #include "gridSearch.h"
 #include "gridView.h"
@@ -93,6 +94,7 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || table->isEditing())
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && cancelPending()) return true;
     if (key->modifiers() == Qt::ControlModifier) {
         switch (key->key()) {
         case Qt::Key_Down:
@@ -113,6 +115,14 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
         if (incrementalKey(key->text())) return true;
     if (key->key() != Qt::Key_Backspace) typedSoFar.clear();
     return QWidget::eventFilter(watched, event);
+}
+
+// Escape outside a cell editor drops what was typed into the current row:
+// an edited row shows its stored values again, a new row goes away.
+bool DataGrid::cancelPending() {
+    if (!data || (data->state() != Dataset::State::Edit && data->state() != Dataset::State::Insert)) return false;
+    data->cancel();
+    return true;
 }
 
 // Typing moves to the first row, from the current one on, whose text in the

@@ -69,3 +69,21 @@ TEST(GridSearch, FindTextLooksInOneColumnOrInAll) {
     EXPECT_TRUE(p.grid.findText("Петров", {}, false));    // backwards from the first row wraps to the last Петров
     EXPECT_EQ(p.members.currentRow(), 2);
 }
+
+TEST(GridKeys, EscapeDropsWhatWasTypedIntoTheRow) {
+    test::PersonsGrid p;
+    p.grid.show();
+    p.grid.setCurrentRow(1);
+    p.members.setValue(1, p.members.fieldIndex("F"), QStringLiteral("Опечатка"));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(p.grid.view(), &escape);
+    EXPECT_EQ(p.members.state(), Dataset::State::Browse);
+    EXPECT_EQ(p.shown("F").at(1), "Абрамов");
+
+    p.members.insert();
+    ASSERT_EQ(p.members.rowCount(), 5);
+    QApplication::sendEvent(p.grid.view(), &escape);
+    EXPECT_EQ(p.members.state(), Dataset::State::Browse);
+    EXPECT_EQ(p.members.rowCount(), 4);
+    EXPECT_EQ(p.base.db().selectValue("select count(*) from member").toInt(), 4);
+}
