@@ -2,6 +2,7 @@
 
 #include "connectDatabase.h"
 #include "programSettings.h"
+#include "reportStorage.h"
 
 
 namespace tav {
@@ -13,6 +14,14 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
     UpdaterKF1.setObjectName(QStringLiteral("UpdaterKF1"));
     UpdaterKF1.Options = {uoUpdateIfPresent, uoShowEqualMessage, uoAutoLoadSettings, uoAutoSaveSettings, uoAutoUpdate};
     dm = this;
+    frxReport1.setObjectName(QStringLiteral("frxReport1"));
+    frxReport1.setDatabase(&db);
+    frxReport1.onSaveReport = [this](report::Report& report, bool saveAs) { return frxDesigner1SaveReport(report, saveAs); };
+    report::setApplicationReport(&frxReport1);
+}
+
+bool Tdm::frxDesigner1SaveReport(report::Report& report, bool saveAs) {
+    return report::SaveReport(db, report, saveAs);
 }
 
 Tdm::~Tdm() {

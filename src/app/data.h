@@ -2,6 +2,7 @@
 // The data module: owns the program's one database connection for the whole run
 // and the update checker that runs before it connects.
 #include "database.h"
+#include "report.h"
 #include "updater.h"
 
 #include <QObject>
@@ -23,6 +24,11 @@ public:
     bool DataModuleCreate(const QString& executablePath);
 
     Database db;
+    // The one report object: every report path loads into it. Its queries run
+    // on db; the designer's saves go to frxDesigner1SaveReport.
+    report::Report frxReport1;
+
+    bool frxDesigner1SaveReport(report::Report& report, bool saveAs);
     // No update address is built in: the check runs once the settings name one.
     TUpdaterKF UpdaterKF1;
 };

@@ -2,6 +2,7 @@
 // connection, then the main window and the message loop. A started update or a
 // failed connection ends the program before any main window exists.
 #include "mainWindow.h"
+#include "mainReports.h"
 #include "splashWindow.h"
 #include "application.h"
 #include "box.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     main->registerChildFactory(2, [&data] { return new tav::TfrmCar(data.db); });
     main->registerChildFactory(3, [&data] { return new tav::TfrmBox(data.db); });
     main->registerChildFactory(4, [&data] { return new tav::TfrmOlap(data.db); });
+    tav::ConnectMainWindowReports(*main, data.db, data.frxReport1);
     tav::ConnectionKeeper keeper(data.db, tav::ConnectionKeeper::desktopAsk(main.get()), [&main] { main->close(); });
     new tav::TerminationSignals(*main);   // a logout or Ctrl+C closes the window as its close box does
     main->showMaximized();

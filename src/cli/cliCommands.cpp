@@ -1,5 +1,6 @@
 #include "cliCommands.h"
 
+#include "cliReports.h"
 #include "contactsCommand.h"
 
 #include <vector>
@@ -12,6 +13,8 @@ std::span<const Command> commands() {
     static const std::vector<Command> all{
         contactsCommand(),
         olapCommand(),
+        reportCommand(),
+        receiptCommand(),
     };
     return all;
 }

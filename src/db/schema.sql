@@ -215,13 +215,15 @@ create table INTERFACE (
   constraint CHK_INTERFACE_NAME check (NAME similar to '[A-Za-z_][A-Za-z0-9_]*')
 );
 
-/* Report templates. The menus read ID as the first and NAME as the third column. */
+/* Report templates. The menus read ID as the first and NAME as the third column.
+   COPIES: how many copies of the report print (empty: one). */
 create table IBE$REPORTS (
   IBE$REPORT_ID         integer not null,
   IBE$REPORT_PARENT_ID  integer default 0,
   IBE$REPORT_NAME       varchar(100),
   IBE$REPORT_SOURCE     blob sub_type binary,
   IBE$REPORT_RIGHTS     varchar(250),
+  COPIES                integer,
   constraint PK_IBE$REPORTS primary key (IBE$REPORT_ID)
 );
 

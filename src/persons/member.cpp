@@ -41,9 +41,11 @@ TfrmMember::TfrmMember(Database& db, QWidget* parent) : TkfChildForm(db, parent)
     setProperty("helpContext", HelpContext);
     createDatasets();
     createCommands();
+    createReportCommands();
     createMasterGrid();
     createDetailPanel();
     createMenus();
+    createReportMenus();
     for (DataGrid* grid : findChildren<DataGrid*>()) grid->fitColumnsToTitles();
     setUpWindow();
     followCurrentPerson();

@@ -56,6 +56,8 @@ public:
     QMenu* miPayment = nullptr;           // "Платеж"
     QMenu* pmPhoto = nullptr;             // the photo column's menu
     QMenu* pmAmount = nullptr;            // the amount column's menu
+    QAction* aPKO = nullptr;              // "Приходный кассовый ордер", report 123
+    QMenu* miPersonReport = nullptr;      // "Персональные": the stored reports of group 5
 
     void aAmountRecalcExecute();
     bool aOutlookClearExecute();
@@ -64,6 +66,8 @@ public:
     void showPhoto();
     void loadPhoto();
     void deletePhoto();
+    void aPKOExecute();
+    void PersonReportClick(QAction* item);
 
 private:
     struct ColourFields {
@@ -76,6 +80,8 @@ private:
     void createExportCommands();
     AskPassword passwordQuestion();
     void createMenus();
+    void createReportCommands();   // memberReports.cpp
+    void createReportMenus();
     void createDetailPanel();
     QWidget* createOwnershipTab();
     QWidget* createCarsTab();

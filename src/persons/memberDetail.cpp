@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace tav {
@@ -110,7 +111,17 @@ QWidget* TfrmMember::createPaymentsTab() {
     pmAmount->setObjectName(QStringLiteral("pmAmount"));
     pmAmount->addAction(aAmountRecalc);
 
-    paymentsGrid = makeGrid(detailTabs, "DBGridEh5", fdsPaym);
+    // The tab's toolbar carries the cash receipt order of the current payment.
+    auto* page = new QWidget(detailTabs);
+    page->setObjectName(QStringLiteral("tsPayments"));
+    auto* bar = new QToolBar(page);
+    bar->setObjectName(QStringLiteral("ToolBar2"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addAction(aPKO);
+    paymentsGrid = makeGrid(page, "DBGridEh5", fdsPaym);
+    QVBoxLayout* layout = tightLayout(page);
+    layout->addWidget(bar);
+    layout->addWidget(paymentsGrid, 1);
     const QFontMetrics metrics(font());
     const int stampWidth = metrics.horizontalAdvance(QStringLiteral("00.00.0000 00:00 AM")) + 16;
     using F = GridColumn::Footer;
@@ -130,7 +141,7 @@ QWidget* TfrmMember::createPaymentsTab() {
         {.fieldName = QStringLiteral("N"), .width = 60},
     });
     paymentsGrid->view()->horizontalHeader()->setStretchLastSection(true);
-    return paymentsGrid;
+    return page;
 }
 
 } // namespace tav

@@ -199,7 +199,7 @@ TEST_F(MemberWindowTest, TheWindowBringsItsMenusAndItsColumnMenus) {
         titles.append(menu->title());
         EXPECT_EQ(menu->property("groupIndex").toInt(), 3);
     }
-    EXPECT_EQ(titles, (QStringList{"Члены", "Платеж"}));
+    EXPECT_EQ(titles, (QStringList{"Члены", "Платеж", "Персональные"}));
     EXPECT_EQ(window->paymentsGrid->column("AMOUNT")->popupMenu, window->pmAmount);
     EXPECT_EQ(window->pmAmount->actions().value(0)->text(), "Пересчитать сумму");
     EXPECT_EQ(window->personsGrid->column("PHOTO")->popupMenu, window->pmPhoto);

@@ -1,5 +1,6 @@
 #pragma once
 // The demo cooperative as plain records, in the shape of the database's tables.
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -99,6 +100,15 @@ struct Query {
     std::vector<Layout> layouts;
 };
 
+// A stored report template (IBE$REPORTS).
+struct StoredReport {
+    int id = 0;
+    int group = 0;      // the menu that lists it: 0 shared, 5 personal; -1 none
+    QString name;
+    QByteArray source;  // the template
+    int copies = 0;     // 0: NULL
+};
+
 struct Cooperative {
     QDate start, end; // the period of the payments, both days included
     std::vector<Person> persons;
@@ -108,6 +118,7 @@ struct Cooperative {
     std::vector<Driver> drivers;
     std::vector<Payment> payments;
     std::vector<Query> queries;
+    std::vector<StoredReport> reports;
 };
 
 // The whole cooperative, the same for the same scale and seed.

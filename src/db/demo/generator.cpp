@@ -14,6 +14,7 @@ Cooperative generate(const Scale& scale, quint64 seed)
     addCars(co, random, scale.cars);
     addPayments(co, random);
     co.queries = analyticsQueries();
+    co.reports = demoReports();
     return co;
 }
 

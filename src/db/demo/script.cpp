@@ -259,6 +259,27 @@ void loadQueries(Loader& loader, const Cooperative& co)
     }
 }
 
+// A template goes in as binary literals of at most 8000 bytes each: the first
+// with the row, the rest appended to the blob.
+void loadReports(Loader& loader, const Cooperative& co)
+{
+    const qsizetype chunk = 8000;
+    for (const StoredReport& r : co.reports) {
+        const QByteArray& bytes = r.source;
+        loader.append(QStringLiteral("insert into IBE$REPORTS (IBE$REPORT_ID, IBE$REPORT_PARENT_ID, IBE$REPORT_NAME, "
+                                     "IBE$REPORT_SOURCE, COPIES) values (%1, %2, %3, cast(x'%4' as blob sub_type binary), %5);\n")
+                          .arg(r.id)
+                          .arg(r.group)
+                          .arg(sqlText(r.name), QString::fromLatin1(bytes.left(chunk).toHex()),
+                               r.copies ? QString::number(r.copies) : QStringLiteral("null")));
+        for (qsizetype at = chunk; at < bytes.size(); at += chunk)
+            loader.append(QStringLiteral("update IBE$REPORTS set IBE$REPORT_SOURCE = IBE$REPORT_SOURCE || x'%1' "
+                                         "where IBE$REPORT_ID = %2;\n")
+                              .arg(QString::fromLatin1(bytes.mid(at, chunk).toHex()))
+                              .arg(r.id));
+    }
+}
+
 } // namespace
 
 QString sqlText(const QString& text)
@@ -282,6 +303,7 @@ QString dataScript(const Cooperative& co)
     loadCars(loader, co);
     loadPayments(loader, co);
     loadQueries(loader, co);
+    loadReports(loader, co);
     // The plug-in built with the program.
     loader.append(QStringLiteral("insert into INTERFACE (NAME) values ('Debtors');\n"));
     return loader.finish();

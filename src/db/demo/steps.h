@@ -11,6 +11,7 @@ void addProperty(Cooperative& co, Random& random, const Scale& scale); // boxes 
 void addCars(Cooperative& co, Random& random, int count);              // cars and drivers
 void addPayments(Cooperative& co, Random& random);
 std::vector<Query> analyticsQueries();
+std::vector<StoredReport> demoReports();
 
 inline QDate randomDate(Random& random, const QDate& from, const QDate& to)
 {

@@ -1,0 +1,154 @@
+// A report of about 1,000 pages over the payments of the scaled data:
+// preparing it, drawing its first page as the preview does, and writing it as
+// PDF, against printing the same rows through a plain QTextDocument to PDF in
+// the same run.
+#include "database.h"
+#include "functionRegistry.h"
+#include "pagePainter.h"
+#include "reportData.h"
+#include "reportEngine.h"
+#include "reportExport.h"
+#include "scaledDatabase.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+
+#include <cstdio>
+
+using namespace tav;
+using namespace tav::report;
+
+namespace {
+
+const int rowsWanted = 53000;   // 53 rows of 5 mm a page
+
+const char* const paymentsSql =
+    "select first 53000 p.member_id, p.stamp, p.amount, k.name kind_name, p.box_id, p.doc "
+    "from pay p left join paykind k on k.id = p.kind order by p.member_id, p.stamp";
+
+ReportObject cell(const QString& name, double x, double width, const QString& text, HAlign h = HAlign::Left,
+                  const QString& format = {}) {
+    ReportObject o;
+    o.name = name;
+    o.geometry = QRectF(x, 0, width, 5);
+    o.text = text;
+    o.font.size = 8;
+    o.halign = h;
+    o.wordWrap = false;
+    o.format = format;
+    o.frame.sides = FrameBottom;
+    return o;
+}
+
+ReportTemplate paymentsReport() {
+    ReportTemplate t;
+    t.queries.append({QStringLiteral("Pay"), QString::fromLatin1(paymentsSql)});
+    Band header;
+    header.kind = BandKind::PageHeader;
+    header.name = QStringLiteral("PageHeader1");
+    header.height = 6;
+    header.objects = {cell("H1", 0, 20, "Персона"), cell("H2", 20, 35, "Дата, время"), cell("H3", 55, 25, "Сумма", HAlign::Right),
+                      cell("H4", 80, 40, "Вид платежа"), cell("H5", 120, 15, "Бокс"), cell("H6", 135, 55, "Документ")};
+    Band data;
+    data.kind = BandKind::MasterData;
+    data.name = QStringLiteral("MasterData1");
+    data.dataset = QStringLiteral("Pay");
+    data.height = 5;
+    data.objects = {cell("D1", 0, 20, "[Pay.\"MEMBER_ID\"]"), cell("D2", 20, 35, "[Pay.\"STAMP\"]", HAlign::Left, "dd.mm.yyyy hh:nn"),
+                    cell("D3", 55, 25, "[Pay.\"AMOUNT\"]", HAlign::Right, "#,##0.00"), cell("D4", 80, 40, "[Pay.\"KIND_NAME\"]"),
+                    cell("D5", 120, 15, "[Pay.\"BOX_ID\"]"), cell("D6", 135, 55, "[Pay.\"DOC\"]")};
+    Band footer;
+    footer.kind = BandKind::PageFooter;
+    footer.name = QStringLiteral("PageFooter1");
+    footer.height = 5;
+    footer.objects = {cell("F1", 0, 190, "Страница [Page] из [TotalPages]", HAlign::Right)};
+    t.bands = {header, data, footer};
+    return t;
+}
+
+// The same rows as an HTML table, printed by QTextDocument.
+QByteArray plainPdf(const QueryRows& rows) {
+    QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\"><thead><tr><th>Персона</th><th>Дата, время</th>"
+                                  "<th>Сумма</th><th>Вид платежа</th><th>Бокс</th><th>Документ</th></tr></thead>");
+    const QLocale locale;
+    for (const QVariantList& r : rows.rows)
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td align=\"right\">%3</td><td>%4</td><td>%5</td><td>%6</td></tr>")
+                    .arg(r[0].toString(), r[1].toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")),
+                         locale.toString(r[2].toDouble(), 'f', 2), r[3].toString().toHtmlEscaped(), r[4].toString(),
+                         r[5].toString().toHtmlEscaped());
+    html += QStringLiteral("</table>");
+    QTextDocument document;
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(8);
+    document.setDefaultFont(font);
+    document.setHtml(html);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    document.print(&writer);
+    return bytes;
+}
+
+class Fixed final : public ReportData {
+public:
+    explicit Fixed(const QueryRows& r) : rows(r) {}
+    QueryRows run(const Query&, const std::function<QVariant(const QString&)>&) override { return rows; }
+    const QueryRows& rows;
+};
+
+template <typename F>
+double best(int runs, F&& f) {
+    double fastest = 1e18;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        f();
+        fastest = std::min(fastest, timer.nsecsElapsed() / 1e6);
+    }
+    return fastest;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Database db;
+    db.open(bench::scaledDatabase());
+    const ReportTemplate report = paymentsReport();
+    auto functions = script::createReportFunctions();
+
+    QueryRows rows;
+    const double read = best(1, [&] { rows = DatabaseReportData(db).run(report.queries[0], [](const QString&) { return QVariant(); }); });
+    std::printf("rows read from the database: %lld in %.1f ms\n", qlonglong(rows.rows.size()), read);
+
+    Fixed data(rows);
+    PreparedReport prepared;
+    const double prepare = best(3, [&] { prepared = prepareReport(report, {}, &data, functions->registry); });
+    const double firstPage = best(3, [&] {
+        const double k = 96 / 25.4;
+        QImage screen(int(210 * k), int(297 * k), QImage::Format_RGB32);
+        screen.fill(Qt::white);
+        QPainter painter(&screen);
+        paintPage(painter, prepared.pages.first(), k);
+    });
+    QByteArray pdf;
+    const double reportPdf = best(2, [&] { pdf = pdfBytes(prepared); });
+    QByteArray plain;
+    const double plainTime = best(2, [&] { plain = plainPdf(rows); });
+    std::printf("report: %lld pages; prepare %.1f ms, first page drawn %.1f ms, PDF %.1f ms (%.1f MB)\n",
+                qlonglong(prepared.pages.size()), prepare, firstPage, reportPdf, pdf.size() / 1e6);
+    std::printf("plain QTextDocument to PDF: %.1f ms (%.1f MB)\n", plainTime, plain.size() / 1e6);
+    std::printf("ratio (prepare + first page + PDF) / plain: %.2f; until the first page is seen: %.1f ms\n",
+                (prepare + firstPage + reportPdf) / plainTime, prepare + firstPage);
+    return 0;
+}

@@ -1,0 +1,87 @@
+#include "pagePainter.h"
+
+#include "textMetrics.h"
+
+#include <QPainter>
+
+namespace tav::report {
+
+namespace {
+
+QPen penOf(const QColor& color, double widthMm, double pixelsPerMm) {
+    QPen pen(color);
+    pen.setWidthF(std::max(widthMm * pixelsPerMm, 0.5));
+    pen.setCapStyle(Qt::SquareCap);
+    return pen;
+}
+
+QRectF scaled(const QRectF& mm, double k) { return QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k); }
+
+void paintFrame(QPainter& p, const PageItem& item, double k) {
+    if (!item.frame.sides) return;
+    p.setPen(penOf(item.frame.color, item.frame.width, k));
+    const QRectF r = scaled(item.rect, k);
+    if (item.frame.sides == FrameAll) {
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+        return;
+    }
+    if (item.frame.sides & FrameLeft) p.drawLine(r.topLeft(), r.bottomLeft());
+    if (item.frame.sides & FrameTop) p.drawLine(r.topLeft(), r.topRight());
+    if (item.frame.sides & FrameRight) p.drawLine(r.topRight(), r.bottomRight());
+    if (item.frame.sides & FrameBottom) p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+void paintText(QPainter& p, const PageItem& item, double k, const QString& highlight) {
+    if (item.fill.isValid()) p.fillRect(scaled(item.rect, k), item.fill);
+    if (!highlight.isEmpty() && item.text.contains(highlight, Qt::CaseInsensitive))
+        p.fillRect(scaled(item.rect, k), QColor(255, 230, 0, 160));
+    if (!item.text.isEmpty()) {
+        // Texts are laid out in twips, the same on every device.
+        p.save();
+        const double toDevice = k / twipsPerMm;
+        p.translate(item.rect.x() * k, item.rect.y() * k);
+        p.scale(toDevice, toDevice);
+        p.setFont(layoutFont(item.font));
+        p.setPen(item.color);
+        // A small inner margin keeps texts off their frame lines.
+        const double inset = 0.5 * twipsPerMm;
+        const QRectF box(inset, 0, std::max(item.rect.width() * twipsPerMm - 2 * inset, 1.0), item.rect.height() * twipsPerMm);
+        drawTextBox(p, box, item.text, layoutFont(item.font), item.halign, item.valign, item.wordWrap);
+        p.restore();
+    }
+    paintFrame(p, item, k);
+}
+
+} // namespace
+
+void paintPage(QPainter& p, const PreparedPage& page, double k, const QString& highlight) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const PageItem& item : page.items) {
+        switch (item.kind) {
+        case PageItem::Kind::Text: paintText(p, item, k, highlight); break;
+        case PageItem::Kind::Line:
+            p.setPen(penOf(item.color, item.lineWidth, k));
+            p.drawLine(scaled(item.rect, k).topLeft(), scaled(item.rect, k).bottomRight());
+            break;
+        case PageItem::Kind::Rect:
+            if (item.fill.isValid()) p.fillRect(scaled(item.rect, k), item.fill);
+            paintFrame(p, item, k);
+            break;
+        case PageItem::Kind::Picture:
+            if (!item.picture.isNull()) {
+                const QRectF r = scaled(item.rect, k);
+                QSizeF size = QSizeF(item.picture.size()).scaled(r.size(), Qt::KeepAspectRatio);
+                p.drawImage(QRectF(r.topLeft() + QPointF((r.width() - size.width()) / 2, (r.height() - size.height()) / 2), size),
+                            item.picture);
+            }
+            break;
+        }
+    }
+    p.restore();
+}
+
+} // namespace tav::report
