@@ -7,23 +7,11 @@ Usage: contactsCommand_test.py BIN_DIR"""
 import os
 import re
 import subprocess
-import sys
 import tempfile
 
 import vobject
 
-bin_dir = sys.argv[1]
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print('FAILED:', what)
-
-
-def run(*args):
-    return subprocess.run([os.path.join(bin_dir, 'tav-cli'), *args], capture_output=True, text=True, timeout=600)
+from cliScript import check, demo_database, finish, run
 
 
 def cards_in(folder):
@@ -36,8 +24,7 @@ def cards_in(folder):
 
 
 with tempfile.TemporaryDirectory() as work:
-    database = os.path.join(work, 'tav.fdb')
-    subprocess.run([os.path.join(bin_dir, 'tav-mkdb'), '--demo', database], check=True, capture_output=True)
+    database = demo_database(work)
     counted = subprocess.run(['isql-fb', '-q', '-user', 'SYSDBA', database], input=
                              'select count(*) from member where check_info = 1;\n', capture_output=True, text=True)
     current = int(re.findall(r'\d+', counted.stdout)[-1])
@@ -73,4 +60,4 @@ with tempfile.TemporaryDirectory() as work:
     check(missing.returncode == 1 and len(missing.stderr.strip().splitlines()) == 1, 'a missing database is one line')
     check(not os.path.exists(os.path.join(work, 'x')), 'nothing is written without a database')
 
-sys.exit(1 if failures else 0)
+finish()

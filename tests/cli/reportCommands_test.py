@@ -8,21 +8,9 @@ import glob
 import os
 import re
 import subprocess
-import sys
 import tempfile
 
-bin_dir = sys.argv[1]
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print('FAILED:', what)
-
-
-def run(*args):
-    return subprocess.run([os.path.join(bin_dir, 'tav-cli'), *args], capture_output=True, text=True, timeout=600)
+from cliScript import check, demo_database, finish, run
 
 
 def isql(database, sql):
@@ -47,8 +35,7 @@ def fails_cleanly(done, out, what, old=None):
 
 
 with tempfile.TemporaryDirectory() as work:
-    database = os.path.join(work, 'tav.fdb')
-    subprocess.run([os.path.join(bin_dir, 'tav-mkdb'), '--demo', database], check=True, capture_output=True)
+    database = demo_database(work)
 
     # A person with numbered payments: the latest one and the first numbered one.
     rows = isql(database, "set list on; select first 1 m.id, m.f, m.i, m.o, p.n, p.amount, p.doc from pay p "
@@ -137,4 +124,4 @@ with tempfile.TemporaryDirectory() as work:
     check(listed.returncode == 0 and 'report ID' in listed.stdout and 'receipt --member' in listed.stdout,
           '--help lists both commands')
 
-sys.exit(1 if failures else 0)
+finish()
