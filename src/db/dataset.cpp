@@ -439,7 +439,7 @@ void Dataset::checkRequired(const Row& row) const {
     for (int i = 0; i < defs.size(); ++i)
         if (defs[i].required && defs[i].isStored() && row.values.value(i).isNull() &&
             !(defs[i].name == generatorKey && rowState == State::Insert))
-            throw Error(QStringLiteral("Поле «%1» должно быть заполнено.").arg(defs[i].title()));
+            throw Error(QStringLiteral("Не заполнено поле \"%1\"").arg(nameForUser(i)));
 }
 
 void Dataset::cancel() {

@@ -186,6 +186,7 @@ private:
     void takeOverStoredRow(Row& row);
     Row storedRow(const Row& row, const QString& writeSql) const;
     QString labelOf(const QString& param) const;
+    QString nameForUser(int field) const;
     void recalculate(int row);
     void recalculateAll();
     void afterWrite();

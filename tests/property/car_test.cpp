@@ -1,6 +1,8 @@
 #include "car.h"
 
 #include "dataGrid.h"
+#include "dataGridAccess.h"
+#include "recordEditor.h"
 #include "dataset.h"
 #include "dbError.h"
 #include "fieldEditors.h"
@@ -190,6 +192,31 @@ TEST_F(CarWindowTest, ADriverAddedInThePanelIsStoredForTheCurrentCar) {
     EXPECT_THROW(drivers.post(), DbError);
     EXPECT_EQ(drivers.state(), Dataset::State::Insert);
     EXPECT_EQ(drivers.value("MEMBER_ID"), person);
+}
+
+// A required value left empty is named as the window shows it: by the column's
+// title in the grid, by the name's label for a driver chosen by name.
+TEST_F(CarWindowTest, AnEmptyRequiredValueIsNamedByItsLabelInTheGridAndInTheRecordEditor) {
+    window->resize(1100, 600);
+    window->show();
+    cars().append();
+    cars().setValue("MARK", "Лада");
+    window->carsGrid->setCurrentRow(0);
+    EXPECT_EQ(errors, QStringList{"Не заполнено поле \"Автомобиль — гос. номер\""});
+    cars().cancel();
+
+    window->carsGrid->setCurrentRow(0);
+    window->carsGrid->setRowDetailVisible(true);
+    DataGrid* driversGrid = nullptr;
+    for (DataGrid* grid : window->findChildren<DataGrid*>())
+        if (grid->dataset() == window->fdsDriver) driversGrid = grid;
+    ASSERT_NE(driversGrid, nullptr);
+    window->fdsDriver->append();
+    TkfEditDialog dialog(DataGridAccess::of(*driversGrid));
+    QStringList shown;
+    dialog.setErrorHandler([&](const QString& text) { shown << text; });
+    EXPECT_FALSE(dialog.post());
+    EXPECT_EQ(shown, QStringList{"Не заполнено поле \"Водитель\""});
 }
 
 TEST_F(CarWindowTest, ANewCarIsStoredWithItsDefaultsAndNoTicketAndStaysShown) {
