@@ -279,3 +279,12 @@ TEST_F(CarWindowTest, AStoredDriversPersonAndCarAreWritten) {
     test::expectEditStored(drivers, t.db(), "driver", "car_n = :c and member_id = :m", {{"c", otherCar}, {"m", person}},
                            {{"CAR_N", otherCar}, {"MEMBER_ID", person}});
 }
+
+// Every title is a caption, never a column's name.
+TEST_F(CarWindowTest, EveryTitleIsACaptionNotAColumnName) {
+    for (int c = 0; c < window->carsGrid->columnCount(); ++c) {
+        const GridColumn& column = window->carsGrid->columnAt(c);
+        EXPECT_NE(window->carsGrid->titleOf(column), column.fieldName);
+    }
+    EXPECT_EQ(window->carsGrid->titleOf(*window->carsGrid->column("MARK")), "Автомобиль|марка");
+}

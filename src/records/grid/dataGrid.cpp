@@ -29,7 +29,8 @@ constexpr int kFieldRole = Qt::UserRole + 1;   // DatasetModel::Role::Field
 
 Qt::Alignment alignmentFor(const GridColumn& column, const FieldDef* field) {
     if (column.alignment) return column.alignment | Qt::AlignVCenter;
-    if (!field) return Qt::AlignLeft | Qt::AlignVCenter;
+    // A coded number shown by its word reads as text.
+    if (!field || !column.pickList.isEmpty()) return Qt::AlignLeft | Qt::AlignVCenter;
     switch (field->kind) {
     case FieldKind::Integer:
     case FieldKind::Number: return Qt::AlignRight | Qt::AlignVCenter;
