@@ -26,7 +26,9 @@ bool Tdm::Loaded() {
 
 bool Tdm::DataModuleCreate(const QString& executablePath) {
     ConnectParams params;
-    params.database = programDatabase(executablePath, settingsOpen() ? &settings() : nullptr);
+    const SettingsStore* store = settingsOpen() ? &settings() : nullptr;
+    params.database = programDatabase(executablePath, store);
+    params.connectTimeout = connectTimeoutSeconds(store);
     return ConnectDatabase(db, params, desktopConnectUi());
 }
 

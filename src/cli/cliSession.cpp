@@ -14,14 +14,11 @@ Session::Session(QString programFolder, QString database, QString user)
 Database& Session::database() {
     if (db) return *db;
     ConnectParams params;
-    if (!databaseOption.isEmpty()) {
-        params.database = databaseOption;
-    } else {
-        // The program's names, not this tool's: tav.fdb beside it, else the setting of tav.ini.
-        const QString program = QDir(folder).filePath(QStringLiteral("tav"));
-        const SettingsStore store(programStorePath(userConfigFolder(), program));
-        params.database = programDatabase(program, &store);
-    }
+    // The program's names, not this tool's: tav.fdb beside it, else the setting of tav.ini.
+    const QString program = QDir(folder).filePath(QStringLiteral("tav"));
+    const SettingsStore store(programStorePath(userConfigFolder(), program));
+    params.database = databaseOption.isEmpty() ? programDatabase(program, &store) : databaseOption;
+    params.connectTimeout = connectTimeoutSeconds(&store);
     if (!userOption.isEmpty()) params.user = userOption;
     params.password = qEnvironmentVariable("ISC_PASSWORD");
     auto opened = std::make_unique<Database>();

@@ -23,4 +23,10 @@ QString programDatabase(const QString& executablePath, const SettingsStore* stor
     return resolveDatabaseFile(executablePath, stored);
 }
 
+int connectTimeoutSeconds(const SettingsStore* store) {
+    constexpr int builtIn = 15;
+    const int stored = store ? store->readInt(QString(), QStringLiteral("Ожидание соединения"), builtIn) : builtIn;
+    return stored >= 0 ? stored : builtIn;
+}
+
 } // namespace tav

@@ -16,4 +16,8 @@ QString resolveDatabaseFile(const QString& executablePath, const QString& stored
 // the value "База данных" of the settings' empty section (default ~/tav/tav.fdb).
 QString programDatabase(const QString& executablePath, const SettingsStore* store);
 
+// Seconds a database server has to answer a connect: the value "Ожидание соединения"
+// of the settings' empty section, 15 by default; 0 leaves it to the client library.
+int connectTimeoutSeconds(const SettingsStore* store);
+
 } // namespace tav

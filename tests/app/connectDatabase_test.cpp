@@ -1,5 +1,7 @@
 #include "connectDatabase.h"
+#include "programDatabase.h"
 #include "qtPrinting.h"
+#include "settingsStore.h"
 #include "testDatabase.h"
 
 #include <QDir>
@@ -53,6 +55,19 @@ TEST(ResolveDatabaseFile, TakesTheFileNamedLikeTheProgramBesideIt) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(resolveDatabaseFile(c.exe, "/stored/default.fdb"), c.expected) << c.exe.toStdString();
+}
+
+TEST(ConnectTimeout, ReadsTheSettingAndFallsBackToFifteenSeconds) {
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath("tav.ini"));
+    EXPECT_EQ(connectTimeoutSeconds(nullptr), 15);
+    EXPECT_EQ(connectTimeoutSeconds(&store), 15);
+    struct Case { QString stored; int expected; };
+    const Case cases[] = {{"30", 30}, {"0", 0}, {"-5", 15}, {"долго", 15}};
+    for (const Case& c : cases) {
+        store.writeText(QString(), "Ожидание соединения", c.stored);
+        EXPECT_EQ(connectTimeoutSeconds(&store), c.expected) << c.stored.toStdString();
+    }
 }
 
 TEST(ConnectDatabase, EmbeddedDatabaseOpensWithoutAnyDialog) {
