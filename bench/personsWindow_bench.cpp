@@ -112,9 +112,9 @@ double movePersons(int followDelay) {
     int reads = 0;
     for (Dataset* tab : tabs) QObject::connect(tab, &Dataset::reset, tab, [&reads, tab] { reads += tab->isOpen(); });
     const double elapsed = move100(*w.personsGrid, *w.fdsMember);
-    QTest::qWaitFor([&] { return std::none_of(tabs.begin(), tabs.end(), [](Dataset* tab) { return tab->isFollowPending(); }); },
-                    5000);
-    tabReads = reads;
+    auto pending = [](Dataset* tab) { return tab->isFollowPending(); };
+    const bool settled = QTest::qWaitFor([&] { return std::none_of(tabs.begin(), tabs.end(), pending); }, 5000);
+    tabReads = settled ? reads : -1;   // -1: the tabs never settled
     return elapsed;
 }
 double movePersonsDelayed() { return movePersons(-1); }
