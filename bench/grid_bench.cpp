@@ -2,6 +2,8 @@
 // model: the time to the first picture and to scroll to the last row. The
 // grid runs with everything a register window turns on: grouped titles,
 // frozen columns, a footer with a sum, row highlighting and a cell hook.
+// Both the elapsed time and the processor time of the program are printed:
+// on a machine shared with other work the processor time is the steadier one.
 #include "dataGrid.h"
 
 #include <QAbstractTableModel>
@@ -12,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 
 namespace {
@@ -72,33 +76,46 @@ using Maker = std::unique_ptr<QWidget> (*)(QAbstractItemModel&, QAbstractItemVie
 struct Timing {
     double openMs = 0;     // made, shown and painted once
     double scrollMs = 0;   // moved to the last row and painted again
+    double openCpuMs = 0;
+    double scrollCpuMs = 0;
 };
+
+double cpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 std::map<std::string, Timing> timings;
 
+// The fastest of the runs: on a shared machine the others measure its load.
 template <Maker make>
 void openAndScroll(benchmark::State& state, const std::string& name) {
     SyntheticModel model;
-    Timing sum;
+    Timing best{1e12, 1e12, 1e12, 1e12};
+    auto keep = [](double& fastest, double value) { fastest = std::min(fastest, value); };
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
+        double cpu = cpuMs();
         QAbstractItemView* body = nullptr;
         auto widget = make(model, body);
         widget->resize(1200, 800);
         widget->show();
         QImage first = widget->grab().toImage();
-        sum.openMs += clock.nsecsElapsed() / 1e6;
+        keep(best.openMs, double(clock.nsecsElapsed()) / 1e6);
+        keep(best.openCpuMs, cpuMs() - cpu);
         clock.restart();
+        cpu = cpuMs();
         body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
         QImage last = widget->grab().toImage();
-        sum.scrollMs += clock.nsecsElapsed() / 1e6;
+        keep(best.scrollMs, double(clock.nsecsElapsed()) / 1e6);
+        keep(best.scrollCpuMs, cpuMs() - cpu);
         benchmark::DoNotOptimize(first.constBits());
         benchmark::DoNotOptimize(last.constBits());
     }
-    const double runs = double(state.iterations());
-    timings[name] = {sum.openMs / runs, sum.scrollMs / runs};
-    state.counters["open_ms"] = timings[name].openMs;
-    state.counters["scroll_ms"] = timings[name].scrollMs;
+    timings[name] = best;
+    state.counters["open_ms"] = best.openMs;
+    state.counters["scroll_ms"] = best.scrollMs;
 }
 
 void BM_DataGrid(benchmark::State& state) { openAndScroll<makeGrid>(state, "grid"); }
@@ -118,9 +135,13 @@ int main(int argc, char** argv) {
     if (timings.count("grid") && timings.count("plain")) {
         const Timing& g = timings["grid"];
         const Timing& p = timings["plain"];
-        std::printf("%d rows: first picture %.1f ms (grid) vs %.1f ms (plain), ratio %.2f; "
+        std::printf("%d rows, fastest run: first picture %.1f ms (grid) vs %.1f ms (plain), ratio %.2f; "
                     "scroll to end %.1f ms vs %.1f ms, ratio %.2f\n",
                     kRows, g.openMs, p.openMs, g.openMs / p.openMs, g.scrollMs, p.scrollMs, g.scrollMs / p.scrollMs);
+        std::printf("processor time: first picture %.1f ms vs %.1f ms, ratio %.2f; scroll to end %.1f ms vs %.1f ms, "
+                    "ratio %.2f\n",
+                    g.openCpuMs, p.openCpuMs, g.openCpuMs / p.openCpuMs, g.scrollCpuMs, p.scrollCpuMs,
+                    g.scrollCpuMs / p.scrollCpuMs);
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 // The persons window on the scaled data: the time until its first rows are
 // painted, the time until every person is read (the footer sums final), and
-// the time to move through 100 persons with the three tabs following, against
+// the time to move through 100 persons by the arrow key with the three tabs
+// following (as the window does it: once the row stands still; and at every
+// move, as before) with the number of times the tabs read their rows, against
 // a plain grid over "select * from member" in the same run.
 #include "dataGrid.h"
 #include "dataset.h"
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTableView>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -63,12 +66,14 @@ double timeToOpen() {
     return milliseconds(clock);
 }
 
-// Moves through the first 100 rows one by one, painting after each move.
+// Moves through the first 100 rows by the arrow key, as a held key repeats it:
+// each press handled and painted before the next.
 double move100(DataGrid& grid, const Dataset& rows) {
+    grid.view()->setFocus();
     QElapsedTimer clock;
     clock.start();
     for (int row = 1; row <= std::min(100, rows.rowCount() - 1); ++row) {
-        grid.setCurrentRow(row);
+        QTest::keyClick(grid.view(), Qt::Key_Down);
         QApplication::processEvents();
     }
     return milliseconds(clock);
@@ -91,12 +96,29 @@ double movePlain() {
     return move100(plain.grid, plain.members);
 }
 
-// With the detail panel open, so the three tabs follow each move.
-double movePersons() {
+int tabReads = 0;   // of the last persons move
+
+// With the detail panel open, so the three tabs follow; `followDelay` as the
+// tabs' own (-1) or another. Counts the tabs' readings until they stand on the
+// last person.
+double movePersons(int followDelay) {
     PersonsWindow persons;
-    persons.window.personsGrid->setRowDetailVisible(true);
-    return move100(*persons.window.personsGrid, *persons.window.fdsMember);
+    TfrmMember& w = persons.window;
+    w.personsGrid->setRowDetailVisible(true);
+    const std::initializer_list<Dataset*> tabs{w.fdsBoxOwner, w.fdsCar, w.fdsPaym};
+    if (followDelay >= 0)
+        for (Dataset* tab : tabs) tab->setFollowDelay(followDelay);
+    QApplication::processEvents();
+    int reads = 0;
+    for (Dataset* tab : tabs) QObject::connect(tab, &Dataset::reset, tab, [&reads, tab] { reads += tab->isOpen(); });
+    const double elapsed = move100(*w.personsGrid, *w.fdsMember);
+    auto pending = [](Dataset* tab) { return tab->isFollowPending(); };
+    const bool settled = QTest::qWaitFor([&] { return std::none_of(tabs.begin(), tabs.end(), pending); }, 5000);
+    tabReads = settled ? reads : -1;   // -1: the tabs never settled
+    return elapsed;
 }
+double movePersonsDelayed() { return movePersons(-1); }
+double movePersonsEveryMove() { return movePersons(0); }
 
 double best(double (*run)(), int times) {
     double fastest = 1e12;
@@ -116,8 +138,16 @@ int main(int argc, char** argv) {
     const double personsWhole = best(openPersonsWhole, 3);
     std::printf("open until every person is read: persons window %.1f ms, ratio %.2f\n", personsWhole,
                 personsWhole / plainOpen);
-    const double plainMove = best(movePlain, 3), personsMove = best(movePersons, 3);
-    std::printf("move through 100 persons: persons window %.1f ms (%.2f ms each), plain grid %.1f ms, ratio %.2f\n",
-                personsMove, personsMove / 100, plainMove, personsMove / plainMove);
+    const double plainMove = best(movePlain, 3);
+    const double delayedMove = best(movePersonsDelayed, 3);
+    const int delayedReads = tabReads;
+    const double everyMove = best(movePersonsEveryMove, 3);
+    const int everyReads = tabReads;
+    std::printf("100 arrow-key moves: plain grid %.1f ms (%.2f ms each)\n", plainMove, plainMove / 100);
+    std::printf("  persons window, tabs read once the row stands still: %.1f ms (%.2f ms each), ratio %.2f, "
+                "tab readings %d\n",
+                delayedMove, delayedMove / 100, delayedMove / plainMove, delayedReads);
+    std::printf("  persons window, tabs read at every move: %.1f ms (%.2f ms each), ratio %.2f, tab readings %d\n",
+                everyMove, everyMove / 100, everyMove / plainMove, everyReads);
     return 0;
 }

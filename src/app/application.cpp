@@ -2,9 +2,11 @@
 
 #include "appResources.h"
 #include "dbError.h"
+#include "russianLanguage.h"
 #include "versionRecord.h"
 
 #include <QMessageBox>
+#include <QTranslator>
 
 namespace tav {
 
@@ -13,7 +15,11 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationDisplayName(QStringLiteral("Вельтов ТАВ"));
     setApplicationVersion(VersionRecord::program().value(QStringLiteral("FileVersion")));
     setWindowIcon(appIcon(QStringLiteral("tav")));
+    QLocale::setDefault(programLocale(QLocale::system()));
+    qtTexts = installQtRussian();
 }
+
+Application::~Application() = default;
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

@@ -13,13 +13,18 @@ namespace tav {
 // What the connect routine asks of the user interface; the program entry
 // gives the real dialogs, tests give their own.
 struct ConnectUi {
-    std::function<std::optional<LoginCredentials>(const QString& database, const QString& user)> askLogin;
+    // `reason` tells in one line why the silent attempt failed.
+    std::function<std::optional<LoginCredentials>(const QString& database, const QString& user, const QString& reason)>
+        askLogin;
     std::function<void(const QString& message)> showError;
 };
 ConnectUi desktopConnectUi();
 
+// Why the silent attempt to open `database` failed, in one line for the login dialog.
+QString silentConnectReason(const Error& failure, const QString& database);
+
 // Opens the connection: first silently with the stored user and no password,
-// then through the login dialog. A refusal with a server text shows that text
+// then through the login dialog, which tells why the first attempt failed. A refusal with a server text shows that text
 // and "Программа будет закрыта." in one error box; a cancelled login ends
 // silently. Returns whether the connection is open; when it is not, the
 // program is to end without a main window. Other failures propagate.

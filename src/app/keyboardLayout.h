@@ -4,14 +4,23 @@
 
 #include <QString>
 
+struct _XDisplay;
+
 namespace tav {
 
 inline const QString kUsEnglishLayout = QStringLiteral("00000409");
 inline const QString kRussianLayout = QStringLiteral("00000419");
 
-// Makes the layout with this identifier the active one at once. The desktops this
-// program runs on offer no common way to do that, so nothing is switched and the
-// answer is always false: the user keeps the layout they have.
+// Makes the layout with this identifier the active one at once. On an X11 desktop
+// whose keyboard has both the US and the Russian layout, this locks the keyboard
+// group of that layout; elsewhere nothing is switched. Answers whether it switched.
 bool ActivateKeyboardLayout(const QString &layoutId);
+
+// The place of the layout among the desktop's layouts ("us,ru" puts ru at 1), as
+// long as both the US and the Russian layout are among them; -1 otherwise.
+int keyboardGroupOf(const QString &layouts, const QString &layoutId);
+
+// Locks the keyboard group of the layout on this X display (see keyboardGroupOf).
+bool lockKeyboardGroup(_XDisplay *display, const QString &layoutId);
 
 } // namespace tav

@@ -80,7 +80,7 @@ TfrmLoger *logWindow()
 
 QString logTimeStamp(const QDateTime &moment)
 {
-    const QLocale locale = QLocale::system();
+    const QLocale locale;   // the program's locale: the system's when it is Russian
     return locale.toString(moment.date(), QLocale::ShortFormat) + u' ' + moment.time().toString(QStringLiteral("HH:mm:ss"));
 }
 

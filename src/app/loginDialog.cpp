@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -19,11 +20,17 @@ QLineEdit *addField(QFormLayout *form, const QString &label, const QString &name
 
 } // namespace
 
-LoginDialog::LoginDialog(const QString &database, const QString &user, QWidget *parent)
+LoginDialog::LoginDialog(const QString &database, const QString &user, const QString &reason, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Вход в базу данных"));
     auto *form = new QFormLayout(this);
+    reason_ = new QLabel(reason);
+    reason_->setObjectName(QStringLiteral("reason"));
+    reason_->setWordWrap(true);   // a long path wraps instead of being cut
+    reason_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    reason_->setVisible(!reason.isEmpty());
+    form->addRow(reason_);
     database_ = addField(form, QStringLiteral("&База данных:"), QStringLiteral("database"), database);
     user_ = addField(form, QStringLiteral("&Пользователь:"), QStringLiteral("user"), user);
     password_ = addField(form, QStringLiteral("Пар&оль:"), QStringLiteral("password"), {});
@@ -31,7 +38,7 @@ LoginDialog::LoginDialog(const QString &database, const QString &user, QWidget *
     role_ = addField(form, QStringLiteral("&Роль:"), QStringLiteral("role"), {});
     database_->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
 
-    // The program ships no Qt translations, so the cancel button gets its Russian caption here.
+    // Named here too, so the button reads Russian even where Qt's own translations are missing.
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -47,9 +54,10 @@ LoginCredentials LoginDialog::credentials() const
     return {database_->text(), user_->text(), password_->text(), role_->text()};
 }
 
-std::optional<LoginCredentials> askLogin(const QString &database, const QString &user, QWidget *parent)
+std::optional<LoginCredentials> askLogin(const QString &database, const QString &user, const QString &reason,
+                                         QWidget *parent)
 {
-    LoginDialog dialog(database, user, parent);
+    LoginDialog dialog(database, user, reason, parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.credentials();

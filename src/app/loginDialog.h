@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 
 namespace tav {
@@ -25,11 +26,14 @@ class LoginDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    LoginDialog(const QString &database, const QString &user, QWidget *parent = nullptr);
+    // `reason` (why the login is asked for) stands in one line above the fields.
+    LoginDialog(const QString &database, const QString &user, const QString &reason = {},
+                QWidget *parent = nullptr);
 
     LoginCredentials credentials() const;
 
 private:
+    QLabel *reason_;
     QLineEdit *database_;
     QLineEdit *user_;
     QLineEdit *password_;
@@ -38,6 +42,6 @@ private:
 
 // Asks for the login; nothing when the user cancels.
 std::optional<LoginCredentials> askLogin(const QString &database, const QString &user = kDefaultUser,
-                                         QWidget *parent = nullptr);
+                                         const QString &reason = {}, QWidget *parent = nullptr);
 
 } // namespace tav

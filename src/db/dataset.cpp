@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <cmath>
 
@@ -126,7 +127,7 @@ void Dataset::setMaster(Dataset* master) {
     masterSet = master;
     if (!master) return;
     master->details.append(this);
-    connect(master, &Dataset::currentRowChanged, this, &Dataset::masterMoved);
+    connect(master, &Dataset::currentRowChanged, this, &Dataset::masterRowChanged);
     connect(master, &Dataset::reset, this, &Dataset::masterMoved);
     // A posted master row is read here again only when the values that link
     // the lists changed (a new person got its number): a re-read would drop
@@ -273,9 +274,31 @@ void Dataset::postPending() {
 }
 
 void Dataset::masterMoved() {
+    if (followTimer) followTimer->stop();
     if (!masterSet) return;
     if (masterSet->isOpen()) reopen();
     else close();
+}
+
+// The master's current row moved: read its rows now, or once it stands still.
+void Dataset::masterRowChanged() {
+    if (followDelay <= 0) {
+        masterMoved();
+        return;
+    }
+    if (!followTimer) {
+        followTimer = new QTimer(this);
+        followTimer->setSingleShot(true);
+        connect(followTimer, &QTimer::timeout, this, &Dataset::masterMoved);
+    }
+    followTimer->start(followDelay);
+    close();   // the rows of the row the master left are not shown, nor acted on
+}
+
+bool Dataset::isFollowPending() const { return followTimer && followTimer->isActive(); }
+
+void Dataset::followMasterNow() {
+    if (isFollowPending()) masterMoved();
 }
 
 void Dataset::setCurrentRow(int row) {
@@ -428,6 +451,7 @@ void Dataset::applyMasterLink(Row& row) const {
 }
 
 void Dataset::newRowAt(int at) {
+    followMasterNow();
     if (!isOpen()) open();
     if (rowState != State::Browse) post();
     if (beforeInsert) beforeInsert(*this);
@@ -456,7 +480,7 @@ void Dataset::checkRequired(const Row& row) const {
     for (int i = 0; i < defs.size(); ++i)
         if (defs[i].required && defs[i].isStored() && row.values.value(i).isNull() &&
             !(defs[i].name == generatorKey && rowState == State::Insert))
-            throw Error(QStringLiteral("Поле «%1» должно быть заполнено.").arg(defs[i].title()));
+            throw Error(QStringLiteral("Не заполнено поле \"%1\"").arg(nameForUser(i)));
 }
 
 void Dataset::cancel() {

@@ -81,6 +81,13 @@ public:
     // After a post or delete here, re-read the master's current row (so its
     // computed columns follow). On by default for a detail list.
     void setRefreshMasterOnPost(bool on) { refreshMaster = on; }
+    // A detail list re-reads its rows only once its master's current row has
+    // stood still this many milliseconds (0, the default: at every move), so
+    // that moving through the master costs no reading per row. Meanwhile it is
+    // closed; a new row or a change asked of it reads the rows at once.
+    void setFollowDelay(int milliseconds) { followDelay = milliseconds; }
+    bool isFollowPending() const;
+    void followMasterNow();               // the delayed re-read, now (when one is pending)
 
     // A new row's key comes from the generator just before its first post.
     void setGenerator(const QString& generator, const QString& keyField);
@@ -190,6 +197,7 @@ private:
     void takeOverStoredRow(Row& row);
     Row storedRow(const Row& row, const QString& writeSql) const;
     QString labelOf(const QString& param) const;
+    QString nameForUser(int field) const;
     void recalculate(int row);
     void recalculateAll();
     void afterWrite();
@@ -202,6 +210,7 @@ private:
     void dropCurrentRow();
     void applyMasterLink(Row& row) const;
     void masterMoved();
+    void masterRowChanged();
     void postPending();
     void postDetails();
     QVariant lookupValue(const FieldDef& def, const Row& row) const;
@@ -233,6 +242,8 @@ private:
     int batchFirstRows = 0;              // 0: every row at once
     Statement* pendingSelect = nullptr;  // the select whose cursor holds unread rows
     QTimer* batchTimer = nullptr;        // child; paces the batches
+    int followDelay = 0;
+    QTimer* followTimer = nullptr;       // child; runs while the master's current row moves
     QList<Row> rows;
     int current = -1;
     QVariantList loadedLink;             // the master's values the rows were read with

@@ -125,11 +125,21 @@ void Dataset::write(const QString& text, Row& row) {
     } catch (DbError& failure) {
         // The server names an empty required column; the user knows it by its label.
         const int i = failure.kind == DbError::Kind::MissingValue ? fieldIndex(failure.constraint) : -1;
-        if (i >= 0) failure.text = QStringLiteral("Не заполнено поле \"%1\"").arg(defs[i].displayName());
+        if (i >= 0) failure.text = QStringLiteral("Не заполнено поле \"%1\"").arg(nameForUser(i));
         throw;
     }
     if (s.changesRows() && s.affectedRows() == 0)
         throw Error(rowState == State::Browse ? goneText : goneText + keptText);
+}
+
+// How messages name a field: by its label. A hidden key that the user sets by
+// choosing from a lookup (the driver's MEMBER_ID) goes by the lookup's label.
+QString Dataset::nameForUser(int field) const {
+    const FieldDef& def = defs[field];
+    if (!def.visible || def.label.isEmpty())
+        for (const FieldDef& other : defs)
+            if (other.isLookup() && other.visible && other.lookup.keyField == def.name) return other.displayName();
+    return def.displayName();
 }
 
 // How messages name a statement's parameter: by the label of its field.

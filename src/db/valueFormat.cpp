@@ -33,12 +33,13 @@ ValueFormat::ValueFormat(FieldKind fieldKind, const QString& format) : kind(fiel
         return;
     }
     dateFormat = format.isEmpty() ? defaultDateFormat(kind) : qtDateFormat(format);
+    if (format.contains(QStringLiteral("AMPM"), Qt::CaseInsensitive)) dateFormat24 = qtDateFormat(format, false);
 }
 
-QString ValueFormat::qtDateFormat(const QString& format) {
+QString ValueFormat::qtDateFormat(const QString& format, bool dayPeriods) {
     QString out;
     bool afterHour = false;
-    bool twelveHour = format.contains(QStringLiteral("AMPM"), Qt::CaseInsensitive);
+    bool twelveHour = dayPeriods && format.contains(QStringLiteral("AMPM"), Qt::CaseInsensitive);
     for (qsizetype i = 0; i < format.size();) {
         const QStringView rest = QStringView(format).mid(i);
         auto take = [&](QStringView token, const QString& qt) {
@@ -47,6 +48,11 @@ QString ValueFormat::qtDateFormat(const QString& format) {
             i += token.size();
             return true;
         };
+        if (!dayPeriods && rest.startsWith(u"AMPM", Qt::CaseInsensitive)) {
+            out = out.trimmed();
+            i += 4;
+            continue;
+        }
         if (take(u"AMPM", QStringLiteral("AP"))) continue;
         if (take(u"yyyy", QStringLiteral("yyyy")) || take(u"yy", QStringLiteral("yy"))) { afterHour = false; continue; }
         if (take(u"dd", QStringLiteral("dd")) || take(u"d", QStringLiteral("d"))) { afterHour = false; continue; }
@@ -73,6 +79,10 @@ QString ValueFormat::qtDateFormat(const QString& format) {
 
 QString ValueFormat::text(const QVariant& value, const QLocale& locale) const {
     if (!value.isValid() || value.isNull()) return {};
+    // Russian has no day periods of its own ("PM" is English): a Russian locale
+    // writes the hours of an "AMPM" format on the 24-hour clock.
+    const QString& shownDate =
+        !dateFormat24.isEmpty() && locale.language() == QLocale::Russian ? dateFormat24 : dateFormat;
     switch (kind) {
     case FieldKind::Integer:
     case FieldKind::Number: {
@@ -84,9 +94,9 @@ QString ValueFormat::text(const QVariant& value, const QLocale& locale) const {
         const double number = value.toDouble();
         return l.toString(std::round(std::abs(number) * std::pow(10.0, decimals)) == 0 ? 0.0 : number, 'f', decimals);
     }
-    case FieldKind::Date: return locale.toString(value.toDate(), dateFormat);
-    case FieldKind::DateTime: return locale.toString(value.toDateTime(), dateFormat);
-    case FieldKind::Time: return locale.toString(value.toTime(), dateFormat);
+    case FieldKind::Date: return locale.toString(value.toDate(), shownDate);
+    case FieldKind::DateTime: return locale.toString(value.toDateTime(), shownDate);
+    case FieldKind::Time: return locale.toString(value.toTime(), shownDate);
     case FieldKind::Boolean: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case FieldKind::Binary: return storedText;
     default: return value.toString();

@@ -19,13 +19,15 @@ public:
     QString text(const QVariant& value, const QLocale& locale = QLocale()) const;
 
     // A date and time format in Qt's notation; "mm" after an hour means minutes.
-    static QString qtDateFormat(const QString& format);
+    // Without day periods "AMPM" is left out and the hours run on the 24-hour clock.
+    static QString qtDateFormat(const QString& format, bool dayPeriods = true);
 
 private:
     FieldKind kind = FieldKind::Text;
     int decimals = -1;        // -1: as many as the value has
     bool grouping = false;
     QString dateFormat;       // Qt notation
+    QString dateFormat24;     // the same on the 24-hour clock, for a format with "AMPM"
     QString storedText;       // a binary field's format: the text shown while it holds bytes
 };
 

@@ -27,6 +27,12 @@ namespace {
 
 void editMemo(DataGrid& grid, GridColumn& column) { ShowFieldEditor(grid, column); }
 
+// The tabs under the persons read the rows of a person once the current row has
+// stood still this long: longer than a held key's repeat interval, so that
+// holding an arrow key costs no reading per person, and short enough not to be
+// noticed after a single move.
+constexpr int detailFollowDelay = 150;   // milliseconds
+
 // The given names and patronymics drop down every distinct value stored for them.
 std::function<void(GridColumn&)> namesOf(Database& db, const QString& field) {
     return [&db, field](GridColumn& column) {
@@ -60,6 +66,7 @@ void TfrmMember::createDatasets() {
     fdsRenters = createBoxRenters(database(), fdsBoxOwner, fdsMemberList, this);
     fdsCar = createPersonCars(database(), fdsMember, this);
     fdsPaym = createPayments(database(), fdsMember, fdsPaykindList, this);
+    for (Dataset* tab : {fdsBoxOwner, fdsCar, fdsPaym}) tab->setFollowDelay(detailFollowDelay);
 }
 
 void TfrmMember::createCommands() {
@@ -215,7 +222,10 @@ void TfrmMember::reopenDetailPanel() {
 }
 
 void TfrmMember::aAmountRecalcExecute() {
-    guarded([this] { AmountRecalc(*fdsPaym); });
+    guarded([this] {
+        fdsPaym->followMasterNow();   // the payments of the person the row stands on
+        AmountRecalc(*fdsPaym);
+    });
 }
 
 void TfrmMember::showPhoto() {

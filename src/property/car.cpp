@@ -71,6 +71,7 @@ void TfrmCar::createDatasets() {
     fdsCar->setKeyFields({QStringLiteral("GOS_NUMBER")});
     auto label = [this](const char* name, const QString& text) { fdsCar->field(QString::fromLatin1(name)).label = text; };
     label("GOS_NUMBER", QStringLiteral("Автомобиль|гос. номер"));
+    label("MARK", QStringLiteral("Автомобиль|марка"));
     label("MADE_YEAR", QStringLiteral("Автомобиль|год выпуска"));
     label("ACTUAL", QStringLiteral("Автомобиль|в наличии"));
     label("COLOR", QStringLiteral("Автомобиль|цвет"));

@@ -54,8 +54,6 @@ constexpr double MoneyLimit = 1e15;
 constexpr double SmallestMoney = 1e-4;
 
 constexpr std::int64_t MsecsPerDay = 86'400'000;
-constexpr std::int64_t MsecsPerYear = 31'557'600'000;  // 365.25 days
-constexpr std::int64_t MsecsPerMonth = 2'629'800'000;  // 30.4375 days
 
 QString nounForm(const NounForms &noun, std::uint64_t count)
 {
@@ -192,16 +190,20 @@ QString PeriodInWords(const QDateTime &start, const QDateTime &today)
     const QDateTime &from = inOrder ? start : today;
     const QDateTime &to = inOrder ? today : start;
 
-    const std::int64_t years = (wallClockMsecs(to) - wallClockMsecs(from)) / MsecsPerYear;
-    // The same day of the month that many calendar years later, cut to the month's
-    // end (29 February goes to 28 February).
-    const QDate anniversary = from.date().addMonths(static_cast<int>(12 * years));
-    const std::int64_t months =
-        std::abs(wallClockMsecs(to) - wallClockMsecs(anniversary, from.time())) / MsecsPerMonth;
+    // Whole calendar months: n months have passed when the same day of the month n
+    // months later (cut to the month's end: 31 January goes to 28 February), at the
+    // same time of day, does not lie after `to`. That is the count of months between
+    // the two calendar months, less one when that day of `to`'s month is still ahead.
+    const QDate first = from.date(), last = to.date();
+    int months = (last.year() - first.year()) * 12 + (last.month() - first.month());
+    if (months > 0 && wallClockMsecs(first.addMonths(months), from.time()) > wallClockMsecs(to))
+        --months;
+    const int years = months / 12;
+    months %= 12;
 
     QStringList parts;
     if (years > 0)
-        parts << QStringLiteral("%1 %2").arg(years).arg(nounForm(Year, years));
+        parts << QStringLiteral("%1 %2").arg(years).arg(nounForm(Year, static_cast<std::uint64_t>(years)));
     if (months > 0)
         parts << QStringLiteral("%1 мес").arg(months);
     return parts.join(u' ');

@@ -37,8 +37,10 @@ QString NumberInWords(std::int32_t n, bool female);
 // ConversionError for anything else (negative, tiny, too large, not a number).
 QString MoneyInWords(double amount);
 
-// Whole years of 365.25 days and months of 30.4375 days between two moments,
-// e.g. «6 лет 10 мес»; empty when the span is shorter than one month. The order of
+// Whole calendar years, then whole calendar months between two moments, e.g.
+// «6 лет 10 мес»: a month has passed on the same day of the next month at the
+// same time (the day cut to the month's end), a year on the same day of the same
+// month; empty when the span is shorter than one month. The order of
 // the two moments does not matter. Dates and clock times are taken as written,
 // with no time zone or daylight-saving shift.
 QString PeriodInWords(const QDateTime &start, const QDateTime &today);

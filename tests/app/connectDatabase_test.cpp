@@ -6,8 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <ibase.h>
 
 using namespace tav;
 using test::ServerAddress;
@@ -19,11 +23,13 @@ namespace {
 struct FakeUi {
     std::optional<LoginCredentials> answer;
     QStringList asked;
+    QStringList reasons;
     QStringList errors;
 
     ConnectUi ui() {
-        return {[this](const QString& database, const QString& user) {
+        return {[this](const QString& database, const QString& user, const QString& reason) {
                     asked.append(database + u'|' + user);
+                    reasons.append(reason);
                     return answer;
                 },
                 [this](const QString& message) { errors.append(message); }};
@@ -75,6 +81,63 @@ TEST(ConnectDatabase, EmbeddedDatabaseOpensWithoutAnyDialog) {
     EXPECT_NO_THROW(db.select("select 1 from rdb$database"));   // the default transaction runs
 }
 
+TEST(ConnectDatabase, AMissingFileIsNamedAboveTheLoginFields) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("tav.fdb");
+    Database db;
+    FakeUi fake;   // cancelled
+    EXPECT_FALSE(ConnectDatabase(db, {.database = missing}, fake.ui()));
+    EXPECT_EQ(fake.reasons, QStringList{"Файл базы данных не найден: " + missing});
+}
+
+// The embedded engine opens a database file for one process only: a file that
+// another program holds (here the database tool's interactive client) cannot be
+// opened, and the login dialog says so.
+TEST(ConnectDatabase, AFileHeldByAnotherProgramIsToldAboveTheLoginFields) {
+    const QString isql = QStandardPaths::findExecutable("isql-fb");
+    if (isql.isEmpty()) GTEST_SKIP() << "isql-fb is not installed";
+    TestDatabase t;
+    t.db().close();
+    QProcess holder;
+    holder.start(isql, {"-q", "-user", "SYSDBA", t.params().database});
+    ASSERT_TRUE(holder.waitForStarted());
+    holder.write("select 1 from rdb$database;\n");
+    ASSERT_TRUE(holder.waitForReadyRead(30000)) << "the other program did not open the database";
+    Database db;
+    FakeUi fake;
+    EXPECT_FALSE(ConnectDatabase(db, {.database = t.params().database}, fake.ui()));
+    holder.closeWriteChannel();
+    holder.waitForFinished();
+    ASSERT_EQ(fake.reasons.size(), 1);
+    EXPECT_EQ(fake.reasons[0], "База данных открыта другой копией программы: встроенный сервер открывает файл "
+                               "только для одного процесса.");
+}
+
+TEST(SilentConnectReason, NamesTheCauseOrGivesTheServersText) {
+    QTemporaryDir dir;
+    const QString here = dir.filePath("tav.fdb");
+    QFile existing(here);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    struct Case { QList<qint64> codes; QString database; QString reason; };
+    const QString server = "I/O error during \"open\" operation for file\n-Error while trying to open file";
+    const Case cases[] = {
+        {{isc_io_error, isc_io_open_err}, "/nowhere/tav.fdb", "Файл базы данных не найден: /nowhere/tav.fdb"},
+        // A file that is there but cannot be opened, or one on a server: the server's own words.
+        {{isc_io_error, isc_io_open_err}, here,
+         "Подключиться без пароля не удалось: I/O error during \"open\" operation for file -Error while trying to open file"},
+        {{isc_io_error, isc_io_open_err}, "db.example.org:/srv/tav.fdb",
+         "Подключиться без пароля не удалось: I/O error during \"open\" operation for file -Error while trying to open file"},
+        {{isc_io_error, isc_already_opened}, here,
+         "База данных открыта другой копией программы: встроенный сервер открывает файл только для одного процесса."},
+        {{isc_login}, "127.0.0.1/3050:/srv/tav.fdb", "Сервер не принял вход без пароля."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(silentConnectReason(DbError(DbError::Kind::Other, server, server, {}, c.codes), c.database), c.reason)
+            << c.database.toStdString();
+    EXPECT_EQ(silentConnectReason(Error("Нет клиентской библиотеки"), here),
+              "Подключиться без пароля не удалось: Нет клиентской библиотеки");
+}
+
 struct ServerConnectDatabase : ::testing::Test {
     ServerAddress server = ServerAddress::fromEnvironment();
     std::unique_ptr<TestDatabase> t;
@@ -91,6 +154,7 @@ TEST_F(ServerConnectDatabase, AsksForTheLoginAndConnects) {
     fake.answer = LoginCredentials{t->params().database, "SYSDBA", server.password, ""};
     EXPECT_TRUE(ConnectDatabase(db, stored(), fake.ui()));
     EXPECT_EQ(fake.asked, QStringList{t->params().database + "|SYSDBA"});
+    EXPECT_EQ(fake.reasons, QStringList{"Сервер не принял вход без пароля."});
     EXPECT_TRUE(fake.errors.isEmpty());
     EXPECT_TRUE(db.isAdministrator());
 }

@@ -57,7 +57,7 @@ TEST_F(LogWindow, TheStampHasTheDateAndTheTimeWithSeconds)
 {
     const QDateTime moment(QDate(2026, 12, 14), QTime(9, 5, 7));
     const QString stamp = logTimeStamp(moment);
-    EXPECT_TRUE(stamp.startsWith(QLocale::system().toString(moment.date(), QLocale::ShortFormat))) << stamp.toStdString();
+    EXPECT_TRUE(stamp.startsWith(QLocale().toString(moment.date(), QLocale::ShortFormat))) << stamp.toStdString();
     EXPECT_TRUE(stamp.endsWith(QStringLiteral(" 09:05:07"))) << stamp.toStdString();
 }
 

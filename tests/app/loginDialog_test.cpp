@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -25,6 +26,19 @@ TEST(LoginDialog, StartsWithTheDatabaseAndUserAndAHiddenEmptyPassword)
     EXPECT_EQ(field(dialog, "password")->text(), QString());
     EXPECT_EQ(field(dialog, "password")->echoMode(), QLineEdit::Password);
     EXPECT_EQ(field(dialog, "role")->text(), QString());
+    EXPECT_FALSE(dialog.findChild<QLabel *>(QStringLiteral("reason"))->isVisibleTo(&dialog));
+}
+
+TEST(LoginDialog, ShowsTheReasonAboveTheFields)
+{
+    const QString reason = QStringLiteral("Файл базы данных не найден: /srv/tav.fdb");
+    LoginDialog dialog(QStringLiteral("/srv/tav.fdb"), kDefaultUser, reason);
+    dialog.show();
+    const auto *label = dialog.findChild<QLabel *>(QStringLiteral("reason"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), reason);
+    EXPECT_LT(label->geometry().bottom(), field(dialog, "database")->geometry().top());
 }
 
 // Answers the login dialog once it is shown: types into it, then presses a button.

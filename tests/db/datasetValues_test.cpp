@@ -1,6 +1,7 @@
 // Values the database must never receive, and messages that name fields as
 // the user knows them.
 #include "dataset.h"
+#include "dbError.h"
 #include "testDatabase.h"
 
 #include <QSignalSpy>
@@ -18,6 +19,7 @@ const QStringList schema = {
     "create table member (id integer not null primary key, work_place varchar(10), amount double precision,"
     " normativ smallint, price numeric(9,2), bd date, stamp timestamp)",
     "insert into member (id) values (1)",
+    "create table driver (car_n varchar(20) not null, member_id integer not null, kind smallint not null)",
 };
 
 struct DatasetValues : ::testing::Test {
@@ -97,4 +99,50 @@ TEST_F(DatasetValues, AListThatCannotBeReadWholeKeepsItsRowsAndSaysWhy) {
     ASSERT_EQ(failed.count(), 1);
     const QString message = failed.first().first().toString();
     EXPECT_TRUE(message.startsWith("Список прочитан не полностью (прочитано строк: 2).")) << message.toStdString();
+}
+
+TEST_F(DatasetValues, AnEmptyRequiredColumnIsNamedAsTheWindowShowsIt) {
+    Dataset people(t.db(), "people");
+    people.setStatements({.select = "select id, work_place from member"});
+    people.open();
+    Dataset drivers(t.db(), "fdsDriver");
+    drivers.setStatements({.select = "select * from driver",
+                           .insert = "insert into driver (car_n, member_id, kind) values (:CAR_N, :MEMBER_ID, :KIND)"});
+    drivers.field("CAR_N").label = "Автомобиль|гос. номер";
+    // The person is chosen by name: the hidden key goes by the name's label.
+    drivers.field("MEMBER_ID").visible = false;
+    drivers.addLookup("FIO", "MEMBER_ID", &people, "ID", "WORK_PLACE", "Водитель");
+    drivers.open();
+    const struct {
+        QVariantMap values;
+        const char* says;
+    } cases[] = {
+        {{{"MEMBER_ID", 1}, {"KIND", 1}}, "Не заполнено поле \"Автомобиль — гос. номер\""},
+        {{{"CAR_N", "А001АА"}, {"KIND", 1}}, "Не заполнено поле \"Водитель\""},
+        {{{"CAR_N", "А001АА"}, {"MEMBER_ID", 1}}, "Не заполнено поле \"KIND\""},   // no label: the column's name
+    };
+    for (const auto& c : cases) {
+        drivers.append();
+        for (auto it = c.values.begin(); it != c.values.end(); ++it) drivers.setValue(it.key(), it.value());
+        try {
+            drivers.post();
+            ADD_FAILURE() << "posted without " << c.says;
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind, DbError::Kind::MissingValue);
+            EXPECT_EQ(e.text.toStdString(), c.says);
+        }
+        EXPECT_EQ(drivers.state(), Dataset::State::Insert);
+        drivers.cancel();
+    }
+    // A field the program marks required is refused before the server sees it, in the same words.
+    drivers.field("CAR_N").required = true;
+    drivers.append();
+    drivers.setValue("MEMBER_ID", 1);
+    drivers.setValue("KIND", 1);
+    try {
+        drivers.post();
+        ADD_FAILURE() << "posted without a plate";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.text.toStdString(), "Не заполнено поле \"Автомобиль — гос. номер\"");
+    }
 }

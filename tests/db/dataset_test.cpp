@@ -263,3 +263,29 @@ TEST_F(DatasetTest, ABatchedListShowsItsFirstRowsAndReadsTheRestWhenIdleOrWhenAl
     EXPECT_FALSE(members.isFetching());
     EXPECT_EQ(members.rowCount(), 0);
 }
+
+TEST_F(DatasetTest, ADelayedDetailIsReadOnceTheMasterStandsStill) {
+    pays.setFollowDelay(40);
+    members.open();
+    ASSERT_EQ(pays.rowCount(), 2);   // the master's first reading is followed at once
+    int reads = 0;
+    QObject::connect(&pays, &Dataset::reset, [&] { reads += pays.isOpen() ? 1 : 0; });
+    members.setCurrentRow(1);
+    members.setCurrentRow(2);
+    EXPECT_EQ(reads, 0);
+    EXPECT_FALSE(pays.isOpen());   // nothing of the rows the master left is shown
+    EXPECT_TRUE(pays.isFollowPending());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pays.isFollowPending(); }, 5000));
+    EXPECT_EQ(reads, 1);
+    ASSERT_EQ(pays.rowCount(), 1);
+    EXPECT_EQ(pays.value("AMOUNT").toDouble(), 70);
+
+    // A new row asked for meanwhile belongs to the row the master stands on, among its rows.
+    members.setCurrentRow(0);
+    pays.append();
+    EXPECT_FALSE(pays.isFollowPending());
+    EXPECT_EQ(pays.rowCount(), 3);
+    EXPECT_EQ(pays.value("MEMBER_ID").toInt(), 1);
+    pays.cancel();
+    EXPECT_EQ(reads, 2);
+}

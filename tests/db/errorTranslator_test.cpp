@@ -57,6 +57,9 @@ TEST(ErrorTranslator, ShowsRegisteredTextsAndOnlyTheExceptionMessage) {
         {{{"m", 2}, {"s", stamp}, {"k", 1}, {"a", 0}}, DbError::Kind::Check, {}, "CHK_PAY_AMOUNT"},
         {{{"m", 2}, {"s", QDateTime(QDate(1999, 1, 1), QTime())}, {"k", 1}, {"a", 1}}, DbError::Kind::Exception,
          "Период закрыт", {}},
+        // A required column left empty: named in Russian (the dataset puts the field's label in).
+        {{{"m", QVariant()}, {"s", stamp}, {"k", 1}, {"a", 7}}, DbError::Kind::MissingValue,
+         "Не заполнено поле \"MEMBER_ID\"", "MEMBER_ID"},
     };
     for (const Case& c : cases) {
         const DbError e = failureOf(db, c.pay);

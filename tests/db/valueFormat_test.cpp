@@ -41,4 +41,10 @@ TEST(ValueFormat, MinutesFollowAnHourAndTwelveHourClockWithAmPm) {
     const QLocale c(QLocale::C);
     const QDateTime afternoon(QDate(2026, 12, 14), QTime(15, 7));
     EXPECT_EQ(ValueFormat(FieldKind::DateTime, "dd.mm.yyyy hh:mm AMPM").text(afternoon, c), "14.12.2026 03:07 PM");
+    // Russian has no day periods: the same format writes the hours on the 24-hour clock.
+    const QLocale ru(QLocale::Russian, QLocale::Russia);
+    EXPECT_EQ(ValueFormat(FieldKind::DateTime, "dd.mm.yyyy hh:mm AMPM").text(afternoon, ru), "14.12.2026 15:07");
+    EXPECT_EQ(ValueFormat(FieldKind::DateTime, "dd.mm.yyyy hh:mm AMPM").text(QDateTime(QDate(2026, 12, 14), QTime(0, 5)), ru),
+              "14.12.2026 00:05");
+    EXPECT_EQ(ValueFormat::qtDateFormat("dd.mm.yyyy hh:mm AMPM", false), "dd.MM.yyyy HH:mm");
 }

@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tav;
@@ -40,7 +41,15 @@ struct MemberWindowTest : ::testing::Test {
         return w;
     }
     Dataset& members() { return *window->fdsMember; }
-    void goTo(int person) { members().setCurrentRow(members().locate("ID", person)); }
+    // Moves to the person and waits, as a user does, until the tabs show that person's rows.
+    void goTo(int person) {
+        members().setCurrentRow(members().locate("ID", person));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !tabsPending(); }, 5000));
+    }
+    bool tabsPending() const {
+        return window->fdsBoxOwner->isFollowPending() || window->fdsCar->isFollowPending() ||
+               window->fdsPaym->isFollowPending();
+    }
     QList<int> shownPersons() {
         QList<int> ids;
         for (int row = 0; row < members().rowCount(); ++row) ids.append(members().value(row, "ID").toInt());
@@ -137,6 +146,20 @@ TEST_F(MemberWindowTest, TheTabsFollowTheCurrentPersonAndTheRentersTheirBox) {
     EXPECT_EQ(window->fdsBoxOwner->rowCount(), 1);
     EXPECT_EQ(window->fdsCar->rowCount(), 0);
     EXPECT_EQ(window->fdsPaym->rowCount(), 0);
+}
+
+TEST_F(MemberWindowTest, MovingThroughThePersonsReadsTheTabsOnlyWhereTheRowStops) {
+    int reads = 0;
+    for (Dataset* tab : {window->fdsBoxOwner, window->fdsCar, window->fdsPaym})
+        QObject::connect(tab, &Dataset::reset, tab, [&reads, tab] { reads += tab->isOpen() ? 1 : 0; });
+    for (int row = 1; row < members().rowCount(); ++row) members().setCurrentRow(row);
+    EXPECT_EQ(reads, 0);
+    EXPECT_FALSE(window->fdsPaym->isOpen());   // nothing of a person passed by is shown
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !tabsPending(); }, 5000));
+    EXPECT_EQ(reads, 3);
+    const QVariantMap last{{"ID", members().value("ID")}};
+    EXPECT_EQ(window->fdsPaym->rowCount(), data.stored("select count(*) from pay where member_id = :ID", last).toInt());
+    EXPECT_EQ(window->fdsCar->rowCount(), data.stored("select count(*) from car where owner = :ID", last).toInt());
 }
 
 TEST_F(MemberWindowTest, ChangesInTheTabsReachThePersonsRow) {

@@ -1,6 +1,8 @@
 #include "car.h"
 
 #include "dataGrid.h"
+#include "dataGridAccess.h"
+#include "recordEditor.h"
 #include "dataset.h"
 #include "dbError.h"
 #include "fieldEditors.h"
@@ -193,6 +195,31 @@ TEST_F(CarWindowTest, ADriverAddedInThePanelIsStoredForTheCurrentCar) {
     EXPECT_EQ(drivers.value("MEMBER_ID"), person);
 }
 
+// A required value left empty is named as the window shows it: by the column's
+// title in the grid, by the name's label for a driver chosen by name.
+TEST_F(CarWindowTest, AnEmptyRequiredValueIsNamedByItsLabelInTheGridAndInTheRecordEditor) {
+    window->resize(1100, 600);
+    window->show();
+    cars().append();
+    cars().setValue("MARK", "Лада");
+    window->carsGrid->setCurrentRow(0);
+    EXPECT_EQ(errors, QStringList{"Не заполнено поле \"Автомобиль — гос. номер\""});
+    cars().cancel();
+
+    window->carsGrid->setCurrentRow(0);
+    window->carsGrid->setRowDetailVisible(true);
+    DataGrid* driversGrid = nullptr;
+    for (DataGrid* grid : window->findChildren<DataGrid*>())
+        if (grid->dataset() == window->fdsDriver) driversGrid = grid;
+    ASSERT_NE(driversGrid, nullptr);
+    window->fdsDriver->append();
+    TkfEditDialog dialog(DataGridAccess::of(*driversGrid));
+    QStringList shown;
+    dialog.setErrorHandler([&](const QString& text) { shown << text; });
+    EXPECT_FALSE(dialog.post());
+    EXPECT_EQ(shown, QStringList{"Не заполнено поле \"Водитель\""});
+}
+
 TEST_F(CarWindowTest, ANewCarIsStoredWithItsDefaultsAndNoTicketAndStaysShown) {
     cars().append();
     cars().setValue("GOS_NUMBER", "Н123НН 77");
@@ -276,4 +303,13 @@ TEST_F(CarWindowTest, AStoredDriversPersonAndCarAreWritten) {
         "select min(id) from member m where not exists (select * from driver d where d.member_id = m.id)");
     test::expectEditStored(drivers, t.db(), "driver", "car_n = :c and member_id = :m", {{"c", otherCar}, {"m", person}},
                            {{"CAR_N", otherCar}, {"MEMBER_ID", person}});
+}
+
+// Every title is a caption, never a column's name.
+TEST_F(CarWindowTest, EveryTitleIsACaptionNotAColumnName) {
+    for (int c = 0; c < window->carsGrid->columnCount(); ++c) {
+        const GridColumn& column = window->carsGrid->columnAt(c);
+        EXPECT_NE(window->carsGrid->titleOf(column), column.fieldName);
+    }
+    EXPECT_EQ(window->carsGrid->titleOf(*window->carsGrid->column("MARK")), "Автомобиль|марка");
 }

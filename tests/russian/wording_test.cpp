@@ -181,7 +181,7 @@ QDateTime at(int year, int month, int day, int hour = 0)
     return QDateTime(QDate(year, month, day), QTime(hour, 0));
 }
 
-TEST(PeriodInWords, CountsYearsAndMonthsOfFixedLength)
+TEST(PeriodInWords, CountsWholeCalendarYearsThenWholeCalendarMonths)
 {
     const QDateTime today = at(2026, 12, 14);
     const struct {
@@ -193,19 +193,28 @@ TEST(PeriodInWords, CountsYearsAndMonthsOfFixedLength)
         {at(2015, 6, 1), today, "11 лет 6 мес"},
         {at(2024, 2, 29), today, "2 года 9 мес"},
         {at(1995, 12, 14), today, "31 год"},
-        {at(2005, 12, 14), today, "20 лет 11 мес"},  // 7670 days < 21 × 365.25
-        {at(2025, 12, 14), today, "11 мес"},         // 365 days < 365.25
+        // Anniversaries are whole years, whatever number of days they span.
+        {at(2005, 12, 14), today, "21 год"},
+        {at(2025, 12, 14), today, "1 год"},
+        {at(1990, 1, 10), at(1991, 1, 10), "1 год"},
+        {at(1990, 1, 10), at(1996, 1, 10), "6 лет"},
+        {at(2023, 12, 14), at(2024, 12, 14), "1 год"},
+        {at(2024, 2, 29), at(2025, 2, 28), "1 год"},  // 29 February cut to the 28th
         {at(2025, 6, 14), today, "1 год 6 мес"},
         {at(2025, 6, 15), today, "1 год 5 мес"},
-        {at(2026, 11, 14), today, ""},  // 30 days < 30.4375
+        {at(2026, 11, 14), today, "1 мес"},
+        {at(2026, 11, 15), today, ""},
+        {at(2026, 1, 31), at(2026, 2, 28), "1 мес"},   // the day cut to the month's end
+        {at(2026, 1, 31), at(2026, 2, 27), ""},
+        {at(2026, 1, 31), at(2026, 4, 30), "3 мес"},
+        {at(2026, 1, 31), at(2026, 4, 29), "2 мес"},
         {today, today, ""},
-        {at(2023, 12, 14), at(2024, 12, 14), "1 год"},  // a leap year has 366 days
-        // The time of day counts: 365 days and 7 hours make a year, 5 hours do not.
-        {at(2025, 12, 13, 17), today, "1 год"},
-        {at(2025, 12, 13, 19), today, "11 мес"},
+        // The time of day counts: a year is over at the hour it began.
+        {at(2025, 12, 13, 23), today, "1 год"},
+        {at(2025, 12, 14, 1), today, "11 мес"},
     };
     for (const auto &c : cases) {
-        const auto trace = utf8(c.start.toString(Qt::ISODate));
+        const auto trace = utf8(c.start.toString(Qt::ISODate)) + " - " + utf8(c.today.toString(Qt::ISODate));
         EXPECT_EQ(utf8(PeriodInWords(c.start, c.today)), c.words) << trace;
         EXPECT_EQ(utf8(PeriodInWords(c.today, c.start)), c.words) << trace << " swapped";
     }

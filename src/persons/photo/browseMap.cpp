@@ -3,13 +3,18 @@
 #include "programSettings.h"
 
 #include <QDesktopServices>
-#include <QUrl>
+#include <QUrlQuery>
 
 namespace tav {
 
-QString mapSearchUrl(const QString &host, const QString &address)
+QUrl mapSearchUrl(const QString &host, const QString &address)
 {
-    return QStringLiteral("http://") + host + QStringLiteral("/?text=") + address;
+    QUrl url(QStringLiteral("http://") + host + u'/');   // the setting may name a port too
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("text"), address);
+    // QUrlQuery leaves "+" as it is, and a server reads it as a blank.
+    url.setQuery(query.query(QUrl::FullyEncoded).replace(u'+', QStringLiteral("%2B")), QUrl::StrictMode);
+    return url;
 }
 
 QString mapServer()
@@ -36,8 +41,7 @@ void BrowseMap::setAddress(const QString &address)
 
 void BrowseMap::browse() const
 {
-    // QUrl encodes the spaces and Cyrillic letters of the address itself.
-    QDesktopServices::openUrl(QUrl(url_, QUrl::TolerantMode));
+    QDesktopServices::openUrl(url_);
 }
 
 } // namespace tav

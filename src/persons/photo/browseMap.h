@@ -3,11 +3,14 @@
 // default browser. The map server is a setting.
 #include <QAction>
 #include <QString>
+#include <QUrl>
 
 namespace tav {
 
-// The map server's search page for this address, the address appended as it is.
-QString mapSearchUrl(const QString &host, const QString &address);
+// The map server's search page for this address: the whole address is the
+// value of the query key "text", encoded so that "#", "&", "+" and "=" in it
+// stay part of the address.
+QUrl mapSearchUrl(const QString &host, const QString &address);
 
 // The map server from the settings ("Карта", "Сервер"), maps.yandex.ru when not set.
 QString mapServer();
@@ -19,12 +22,12 @@ public:
 
     // Points the command at this address; it is enabled only when there is one.
     void setAddress(const QString &address);
-    const QString &url() const { return url_; }
+    const QUrl &url() const { return url_; }
 
 private:
     void browse() const;
 
-    QString url_;
+    QUrl url_;
 };
 
 } // namespace tav

@@ -29,7 +29,8 @@ constexpr int kFieldRole = Qt::UserRole + 1;   // DatasetModel::Role::Field
 
 Qt::Alignment alignmentFor(const GridColumn& column, const FieldDef* field) {
     if (column.alignment) return column.alignment | Qt::AlignVCenter;
-    if (!field) return Qt::AlignLeft | Qt::AlignVCenter;
+    // A coded number shown by its word reads as text.
+    if (!field || !column.pickList.isEmpty()) return Qt::AlignLeft | Qt::AlignVCenter;
     switch (field->kind) {
     case FieldKind::Integer:
     case FieldKind::Number: return Qt::AlignRight | Qt::AlignVCenter;
@@ -49,6 +50,8 @@ int defaultWidth(const FieldDef* field, const QFontMetrics& metrics) {
     default: return 10 * digit;
     }
 }
+
+int rowHeightOf(const QWidget& grid) { return grid.fontMetrics().height() + 6; }
 
 } // namespace
 
@@ -72,9 +75,12 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     paint.proxy = proxy;
     mainDelegate = new GridDelegate(paint, this);
     frozenDelegate = new GridDelegate(paint, this);
+    mainDelegate->setCoveredColumns([this](int column) { return table->isFrozen(column); });
     table->setDelegates(mainDelegate, frozenDelegate);
     table->titles()->setSortSource(proxy);
     table->frozenTitles()->setSortSource(proxy);
+    // The row height before any rows are there, so that setting it costs nothing per row.
+    table->setDefaultRowHeight(rowHeightOf(*this));
     table->setModel(proxy);
     connect(table->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { viewCurrentChanged(current); });
@@ -334,7 +340,7 @@ void DataGrid::rebuildPaintState() {
         paint.readOnlyByModel[size_t(m)] = c->readOnly || (field && (field->calculated || field->readOnly));
         paint.alignmentByModel[size_t(m)] = alignmentFor(*c, field);
     }
-    const int rowHeight = fontMetrics().height() + 6;
+    const int rowHeight = rowHeightOf(*this);
     paint.rowHeight = rowHeight;
     table->setDefaultRowHeight(rowHeight);
     table->indicator()->setRowHeight(rowHeight);
@@ -364,6 +370,21 @@ void DataGrid::recomputeFooters() {
     const int current = currentRow();
     for (const FooterRule& rule : footers) texts[size_t(rule.column)] = tav::footerText(*source, rule, current);
     footer->setCells(std::move(texts), paint.alignmentByModel);
+}
+
+// Only the footers that show the current row's value follow a move: sums,
+// averages and counts stay until the rows change.
+void DataGrid::followCurrentInFooters() {
+    if (!source) return;
+    std::vector<QString> texts = footer->texts();
+    bool changed = false;
+    const int current = currentRow();
+    for (const FooterRule& rule : footers) {
+        if (rule.kind != GridColumn::Footer::FieldValue || size_t(rule.column) >= texts.size()) continue;
+        texts[size_t(rule.column)] = tav::footerText(*source, rule, current);
+        changed = true;
+    }
+    if (changed) footer->setCells(std::move(texts), paint.alignmentByModel);
 }
 
 QString DataGrid::footerText(const QString& fieldName) const {
@@ -505,7 +526,7 @@ void DataGrid::viewCurrentChanged(const QModelIndex& current) {
     repaintRows();
     table->verticalHeader()->viewport()->update();
     followWithDetail();
-    recomputeFooters();
+    followCurrentInFooters();
     emit currentRowChanged(currentRow());
 }
 

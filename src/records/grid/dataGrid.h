@@ -181,6 +181,7 @@ private:
     void rebuildPaintState();
     void rebuildFooters();
     void recomputeFooters();
+    void followCurrentInFooters();
     void viewCurrentChanged(const QModelIndex& current);
     void datasetCurrentChanged(int row);
     void followWithDetail();

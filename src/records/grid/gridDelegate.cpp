@@ -35,6 +35,7 @@ QStyleOptionViewItem GridDelegate::cellOption(const QStyleOptionViewItem& option
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (coveredColumn && coveredColumn(index.column())) return;
     QStyleOptionViewItem opt = cellOption(option, index);
     QColor background = opt.palette.color(QPalette::Base);
     QColor text = opt.palette.color(QPalette::Text);

@@ -59,6 +59,10 @@ public:
     // The cell editor this delegate has open, or null.
     QWidget* openEditor() const { return editors.isEmpty() ? nullptr : *editors.cbegin(); }
 
+    // Columns whose cells another view draws on top of this one's (the frozen
+    // columns over the table's own): this delegate leaves them unpainted.
+    void setCoveredColumns(std::function<bool(int column)> covered) { coveredColumn = std::move(covered); }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -80,6 +84,7 @@ private:
     bool owns(QWidget* editor) const { return editors.contains(editor); }
 
     const CellPaintState& state;
+    std::function<bool(int column)> coveredColumn;
     QPointer<QAbstractItemDelegate> innerDelegate;
     QList<QMetaObject::Connection> innerConnections;
     // Editors this delegate made: the inner delegate may serve two views (the

@@ -118,8 +118,10 @@ void GridView::syncFrozenColumns() {
 }
 
 void GridView::setDefaultRowHeight(int height) {
-    verticalHeader()->setDefaultSectionSize(height);
-    frozen->verticalHeader()->setDefaultSectionSize(height);
+    // Setting the default size reports every row as resized, even to the size it
+    // has: over many rows that costs more than painting them, so only a change is set.
+    for (QHeaderView* rows : {verticalHeader(), frozen->verticalHeader()})
+        if (rows->defaultSectionSize() != height) rows->setDefaultSectionSize(height);
     verticalHeader()->setMinimumSectionSize(std::min(height, verticalHeader()->minimumSectionSize()));
     frozen->verticalHeader()->setMinimumSectionSize(verticalHeader()->minimumSectionSize());
 }

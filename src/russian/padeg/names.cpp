@@ -26,6 +26,30 @@ constexpr Rule kSurnames[] = {
     {Feminine, U"ь", kUnchanged},
 };
 
+// Where the stress decides against the ending rules. A stressed -ич takes -ом in the
+// instrumental (Ильичом, Кузьмичом), in any part of the name.
+constexpr Forms kStressedIchForms{U"", U"а", U"у", U"", U"ом", U"е"};
+constexpr Rule kStressedIch[] = {
+    {Masculine, U"^ильич", kStressedIchForms},
+    {Masculine, U"^кузьмич", kStressedIchForms},
+    {Masculine, U"^лукич", kStressedIchForms},
+    {Masculine, U"^фомич", kStressedIchForms},
+};
+
+// Foreign surnames: a stressed final vowel does not decline (Дюма, Дега, Золя), and -ин
+// declines as a noun, not as a Russian possessive (Дарвином, not Дарвиным).
+constexpr Forms kNounInForms{U"", U"а", U"у", U"", U"ом", U"е"};
+constexpr Rule kForeignSurnames[] = {
+    {Any, U"^дюма", kUnchanged},             {Any, U"^дега", kUnchanged},
+    {Any, U"^тома", kUnchanged},             {Any, U"^петипа", kUnchanged},
+    {Any, U"^золя", kUnchanged},             {Any, U"^делакруа", kUnchanged},
+    {Masculine, U"^дарвин", kNounInForms},   {Masculine, U"^чаплин", kNounInForms},
+    {Masculine, U"^франклин", kNounInForms}, {Masculine, U"^гершвин", kNounInForms},
+    {Masculine, U"^кельвин", kNounInForms},  {Masculine, U"^болдуин", kNounInForms},
+    {Masculine, U"^гудвин", kNounInForms},   {Masculine, U"^ирвин", kNounInForms},
+    {Masculine, U"^мартин", kNounInForms},   {Masculine, U"^берлин", kNounInForms},
+};
+
 // First names with a fleeting vowel, a changing stem or a stressed ending.
 struct IrregularName {
     std::u32string_view name;
@@ -45,16 +69,36 @@ struct GenderMark {
     Gender gender;
 };
 
-// First names whose ending misleads: men's names in -а and -я, women's names in -ь or a
-// consonant, and names that both men and women bear (Gender::Any).
+// First names whose ending misleads: men's names in -а and -я (the short forms among
+// them), women's names in -ь or a consonant, men's names in -ель, and names that both
+// men and women bear (Gender::Any).
 constexpr GenderMark kFirstNameGenders[] = {
     {U"никита", Masculine}, {U"илья", Masculine},    {U"лука", Masculine},
     {U"фома", Masculine},   {U"кузьма", Masculine},  {U"савва", Masculine},
     {U"данила", Masculine}, {U"гаврила", Masculine}, {U"иона", Masculine},
+    {U"ваня", Masculine},   {U"вова", Masculine},    {U"петя", Masculine},
+    {U"коля", Masculine},   {U"миша", Masculine},    {U"гриша", Masculine},
+    {U"дима", Masculine},   {U"лёша", Masculine},    {U"алёша", Masculine},
+    {U"паша", Masculine},   {U"серёжа", Masculine},  {U"юра", Masculine},
+    {U"толя", Masculine},   {U"витя", Masculine},    {U"федя", Masculine},
+    {U"боря", Masculine},   {U"костя", Masculine},   {U"стёпа", Masculine},
+    {U"гоша", Masculine},   {U"вася", Masculine},    {U"лёня", Masculine},
+    {U"митя", Masculine},   {U"яша", Masculine},     {U"рома", Masculine},
+    {U"марсель", Masculine}, {U"даниэль", Masculine}, {U"рафаэль", Masculine},
     {U"любовь", Feminine},  {U"нинель", Feminine},   {U"адель", Feminine},
     {U"ассоль", Feminine},  {U"руфь", Feminine},     {U"юдифь", Feminine},
     {U"эсфирь", Feminine},  {U"рахиль", Feminine},   {U"кармен", Feminine},
+    {U"айгуль", Feminine},  {U"асель", Feminine},    {U"гузель", Feminine},
     {U"саша", Any},         {U"женя", Any},          {U"валя", Any},
+    {U"слава", Any},
+};
+
+// What the ending of a first name that is not listed suggests: -а and -я a woman,
+// -ель and -гуль a woman (Асель, Айгуль), a name beginning with Гуль- a woman, any
+// other consonant a man; another -ь (Игорь, Шамиль) says nothing.
+constexpr GenderMark kFirstNameEndings[] = {
+    {U"а", Feminine}, {U"я", Feminine}, {U"ель", Feminine}, {U"эль", Feminine},
+    {U"гуль", Feminine},
 };
 
 // Patronymic endings: Иванович, Ильич; Ивановна, Сергеевна, Ильинична, Никитична.
@@ -92,23 +136,39 @@ std::optional<Gender> genderOfTurkicWord(std::u32string_view word)
     return std::nullopt;
 }
 
-Gender genderOfFirstName(std::u32string_view word)
+std::optional<Gender> listedGenderOfFirstName(std::u32string_view word)
 {
     for (const auto &[name, gender] : kFirstNameGenders)
         if (word == name)
             return gender;
+    return std::nullopt;
+}
+
+Gender genderOfFirstNameEnding(std::u32string_view word)
+{
     if (word.size() < 2)
         return Any;  // an initial
-    const char32_t last = word.back();
-    if (last == U'а' || last == U'я')
+    if (word.starts_with(U"гуль"))
         return Feminine;
-    if (last >= U'а' && last <= U'я' && kVowels.find(last) == kVowels.npos)
+    std::size_t longest = 0;
+    Gender found = Any;
+    for (const auto &[ending, gender] : kFirstNameEndings)
+        if (word.ends_with(ending) && ending.size() > longest) {
+            longest = ending.size();
+            found = gender;
+        }
+    if (longest > 0)
+        return found;
+    const char32_t last = word.back();
+    if (last >= U'а' && last <= U'я' && last != U'ь' && kVowels.find(last) == kVowels.npos)
         return Masculine;
     return Any;
 }
 
 Gender genderOfSurname(std::u32string_view word)
 {
+    if (findRule(word, {kForeignSurnames}, Any))
+        return Any;  // a foreign surname tells nothing
     const Rule *rule = findRule(word, {kSurnames, kAdjectiveRules}, Any);
     return rule && rule->declines() ? rule->gender : Any;
 }
@@ -144,14 +204,19 @@ Layout layoutOf(const std::vector<std::u32string> &words)
     return layout;
 }
 
+// The patronymic tells the gender; without one a listed first name does, then the
+// surname's form (Петров, Петрова), and only then the first name's ending, which
+// misleads for names that are not listed (Ваня, Айгуль).
 Gender genderOf(const Layout &layout, const std::vector<std::u32string> &words)
 {
     if (layout.turkicPatronymic)
         return *genderOfTurkicWord(words.back());
+    const std::optional<Gender> listed =
+        layout.firstName ? listedGenderOfFirstName(words[*layout.firstName]) : std::nullopt;
     for (const Gender gender :
-         {layout.patronymic ? genderOfPatronymic(words[*layout.patronymic]) : Any,
-          layout.firstName ? genderOfFirstName(words[*layout.firstName]) : Any,
-          layout.surname ? genderOfSurname(words[*layout.surname]) : Any}) {
+         {layout.patronymic ? genderOfPatronymic(words[*layout.patronymic]) : Any, listed.value_or(Any),
+          layout.surname ? genderOfSurname(words[*layout.surname]) : Any,
+          layout.firstName && !listed ? genderOfFirstNameEnding(words[*layout.firstName]) : Any}) {
         if (gender != Any)
             return gender;
     }
@@ -170,7 +235,7 @@ std::u32string declineByRules(std::u32string_view word, std::initializer_list<Ru
 std::u32string declineSurname(std::u32string_view word, Gender gender, Case grammaticalCase)
 {
     return eachHyphenPart(word, [&](std::u32string_view part) {
-        return declineByRules(part, {kSurnames, kAdjectiveRules, kNounRules}, gender,
+        return declineByRules(part, {kForeignSurnames, kStressedIch, kSurnames, kAdjectiveRules, kNounRules}, gender,
                               grammaticalCase);
     });
 }
@@ -180,7 +245,7 @@ std::u32string declineFirstName(std::u32string_view word, Gender gender, Case gr
     return eachHyphenPart(word, [&](std::u32string_view part) {
         if (const IrregularName *irregular = findIrregularFirstName(toLower(part)))
             return inLetterCaseOf(part, irregular->forms[static_cast<int>(grammaticalCase) - 1]);
-        return declineByRules(part, {kNounRules}, gender, grammaticalCase);
+        return declineByRules(part, {kStressedIch, kNounRules}, gender, grammaticalCase);
     });
 }
 
@@ -203,7 +268,7 @@ std::u32string declineFullName(std::u32string_view name, Case grammaticalCase)
         words[*layout.firstName] = declineFirstName(words[*layout.firstName], gender, grammaticalCase);
     if (layout.patronymic && !layout.turkicPatronymic)
         words[*layout.patronymic] =
-            declineByRules(words[*layout.patronymic], {kNounRules}, gender, grammaticalCase);
+            declineByRules(words[*layout.patronymic], {kStressedIch, kNounRules}, gender, grammaticalCase);
     return text.join();
 }
 

@@ -57,6 +57,9 @@ bool hasVowel(std::u32string_view text)
 // How many letters of the word's end the pattern covers; 0 when it does not match.
 std::size_t matchedLength(std::u32string_view word, std::u32string_view pattern)
 {
+    const bool wholeWord = pattern.starts_with(U'^');
+    if (wholeWord)
+        pattern.remove_prefix(1);
     std::size_t letters = 0;
     while (!pattern.empty()) {
         std::u32string_view allowed = pattern.substr(pattern.size() - 1);
@@ -71,7 +74,7 @@ std::size_t matchedLength(std::u32string_view word, std::u32string_view pattern)
             return 0;
         ++letters;
     }
-    return letters;
+    return wholeWord && letters != word.size() ? 0 : letters;
 }
 
 bool genderFits(Gender ruleGender, Gender wanted)
@@ -112,6 +115,8 @@ std::u32string inflect(std::u32string_view word, const Rule &rule, Case grammati
     const std::u32string_view ending = rule.forms[static_cast<int>(grammaticalCase) - 1];
     std::u32string result(word.substr(0, word.size() - rule.forms[0].size()));
     result += isAllCapitals(word) ? toUpper(ending) : std::u32string(ending);
+    if (!result.empty() && isUpper(word.front()))
+        result.front() = upper(result.front());
     return result;
 }
 

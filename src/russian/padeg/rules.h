@@ -30,7 +30,8 @@ inline constexpr Forms kUnchanged{};
 
 // A word (in lower case) ending with `pattern` declines by replacing its nominative ending
 // forms[0], the tail of the pattern, with the ending of the wanted case. A pattern letter
-// may be a set in brackets: "[гкх]а" matches «Ольга» and «Лука».
+// may be a set in brackets: "[гкх]а" matches «Ольга» and «Лука». A pattern that begins
+// with "^" matches the whole word only: "^дюма" matches «Дюма», not «Прадюма».
 struct Rule {
     Gender gender;
     std::u32string_view pattern;
@@ -51,7 +52,8 @@ const Rule *findRule(std::u32string_view word, std::initializer_list<RuleTable> 
                      Gender gender);
 
 // The word in the case by the rule, with the stem as written and the ending in capitals
-// when the whole word is written in capitals.
+// when the whole word is written in capitals; a word that is all ending («Ия») keeps
+// its capital letter.
 std::u32string inflect(std::u32string_view word, const Rule &rule, Case grammaticalCase,
                        Animacy animacy);
 

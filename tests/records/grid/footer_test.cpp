@@ -1,5 +1,7 @@
 #include "gridFixture.h"
 
+#include <QStandardItemModel>
+
 #include <gtest/gtest.h>
 
 using namespace tav;
@@ -48,4 +50,42 @@ TEST(GridFooter, AverageLeavesOutEmptyCellsAndOwnFormatWins) {
     balance->footerFormat = "0.0";
     p.grid.applyColumns();
     EXPECT_EQ(p.grid.footerText("BALANS"), number(30.08, 1));   // 90.25 / 3, not / 4
+}
+
+namespace {
+
+// Rows that count how often their values are read for computing.
+class CountingModel final : public QStandardItemModel {
+public:
+    CountingModel() : QStandardItemModel(500, 2) {
+        setHorizontalHeaderLabels({"NAME", "AMOUNT"});
+        for (int row = 0; row < rowCount(); ++row) {
+            setItem(row, 0, new QStandardItem(QString("Строка %1").arg(row)));
+            setItem(row, 1, new QStandardItem(QString::number(row)));
+        }
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::EditRole) ++valueReads;
+        return QStandardItemModel::data(index, role);
+    }
+    mutable int valueReads = 0;
+};
+
+} // namespace
+
+TEST(GridFooter, AMoveReadsOnlyTheCurrentRowNotEveryRowForTheSums) {
+    CountingModel model;
+    DataGrid grid;
+    grid.setModel(&model);
+    grid.setColumns({{.fieldName = "NAME", .footer = GridColumn::Footer::FieldValue},
+                     {.fieldName = "AMOUNT", .footer = GridColumn::Footer::Sum}});
+    const QString sum = grid.footerText("AMOUNT");
+    model.valueReads = 0;
+    for (int row = 1; row <= 20; ++row) grid.setCurrentRow(row);
+    EXPECT_EQ(grid.footerText("NAME"), "Строка 20");
+    EXPECT_EQ(grid.footerText("AMOUNT"), sum);
+    EXPECT_LT(model.valueReads, model.rowCount());   // not a sum over every row at each move
+
+    model.setItem(0, 1, new QStandardItem("1000"));   // a changed value changes the sum at once
+    EXPECT_NE(grid.footerText("AMOUNT"), sum);
 }

@@ -1,0 +1,28 @@
+#pragma once
+// The program speaks Russian whatever language the desktop speaks: numbers,
+// dates and month names are written the Russian way, and Qt's own texts (the
+// buttons of question boxes, file dialogs, context menus of edit boxes) come
+// from Qt's Russian translation.
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QTranslator;
+
+namespace tav {
+
+// The locale the program writes numbers and dates with: the system's own when
+// it is a Russian one (ru_UA stays ru_UA), else Russian as spoken in Russia.
+QLocale programLocale(const QLocale &system);
+
+// Where Qt's translations are looked for: beside the program first, then Qt's own folder.
+QStringList qtTranslationFolders();
+
+// Loads Qt's Russian texts ("qtbase_ru") from the first folder that has them and
+// installs them in the running application; null when none was found. The
+// texts stay in force for as long as the returned translator lives.
+std::unique_ptr<QTranslator> installQtRussian(const QStringList &folders = qtTranslationFolders());
+
+} // namespace tav
