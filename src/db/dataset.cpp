@@ -286,6 +286,7 @@ void Dataset::masterRowChanged() {
         masterMoved();
         return;
     }
+    if (isOpen() && !isFollowPending() && masterLink() == loadedLink) return;   // already this row's rows
     if (!followTimer) {
         followTimer = new QTimer(this);
         followTimer->setSingleShot(true);

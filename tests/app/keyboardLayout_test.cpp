@@ -2,6 +2,7 @@
 #include "qtPrinting.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,12 @@ protected:
         ASSERT_EQ(QProcess::execute(setxkbmap, {QStringLiteral("-display"), QString::fromLatin1(name),
                                                 QStringLiteral("-layout"), layouts}),
                   0);
+        // Some X servers take the command without changing their keyboard: nothing to test there.
+        QProcess query;
+        query.start(setxkbmap, {QStringLiteral("-display"), QString::fromLatin1(name), QStringLiteral("-query")});
+        ASSERT_TRUE(query.waitForFinished(20000));
+        if (!QString::fromLatin1(query.readAllStandardOutput()).contains(QRegularExpression("layout:\\s+" + layouts + "\\n")))
+            GTEST_SKIP() << "setxkbmap did not change the layouts of this X server";
         display = XOpenDisplay(name.constData());
         ASSERT_NE(display, nullptr);
     }
@@ -79,6 +86,7 @@ protected:
 TEST_F(OwnXServer, LocksTheGroupOfTheUsLayoutAndThenOfTheRussianOne)
 {
     start(QStringLiteral("us,ru"));
+    if (IsSkipped()) return;
     ASSERT_EQ(lockedGroup(), 0u);
     EXPECT_TRUE(lockKeyboardGroup(display, kRussianLayout));
     EXPECT_EQ(lockedGroup(), 1u);
@@ -89,6 +97,7 @@ TEST_F(OwnXServer, LocksTheGroupOfTheUsLayoutAndThenOfTheRussianOne)
 TEST_F(OwnXServer, LeavesAKeyboardWithoutBothLayoutsAlone)
 {
     start(QStringLiteral("de,fr"));
+    if (IsSkipped()) return;
     XkbLockGroup(display, XkbUseCoreKbd, 1);
     XSync(display, False);
     EXPECT_FALSE(lockKeyboardGroup(display, kUsEnglishLayout));

@@ -231,12 +231,16 @@ TEST(DatasetRefresh, AnUpdateThatKeepsTheKeyShowsTheStoredRowAgain) {
     EXPECT_EQ(boxes.oldValue(0, "ID").toInt(), 7);
 }
 
+// Idle reading and timers need an event loop; the data layer's tests have none of their own.
+static std::unique_ptr<QCoreApplication> eventLoopIfNone() {
+    static int argc = 1;
+    static char name[] = "tav_db_tests";
+    static char* argv[] = {name, nullptr};
+    return QCoreApplication::instance() ? nullptr : std::make_unique<QCoreApplication>(argc, argv);
+}
+
 TEST_F(DatasetTest, ABatchedListShowsItsFirstRowsAndReadsTheRestWhenIdleOrWhenAllAreNeeded) {
-    int argc = 1;
-    char name[] = "tav_db_tests";
-    char* argv[] = {name, nullptr};
-    std::unique_ptr<QCoreApplication> app;
-    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+    const auto app = eventLoopIfNone();
 
     members.setFetchInBatches(2);
     QSignalSpy appended(&members, &Dataset::rowsAppended);
@@ -265,6 +269,7 @@ TEST_F(DatasetTest, ABatchedListShowsItsFirstRowsAndReadsTheRestWhenIdleOrWhenAl
 }
 
 TEST_F(DatasetTest, ADelayedDetailIsReadOnceTheMasterStandsStill) {
+    const auto app = eventLoopIfNone();
     pays.setFollowDelay(40);
     members.open();
     ASSERT_EQ(pays.rowCount(), 2);   // the master's first reading is followed at once

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 using namespace tav;
@@ -200,7 +201,8 @@ TEST_F(MemberWindowTest, NameDropDownsOfferEveryStoredValueOnce) {
 TEST_F(MemberWindowTest, TheMapCommandFollowsTheCurrentPersonsAddress) {
     goTo(test::Abramov);
     EXPECT_TRUE(window->browseMap->isEnabled());
-    EXPECT_TRUE(window->browseMap->url().endsWith("/?text=г. Тверь, ул. Гаражная, 5"));
+    EXPECT_EQ(QUrlQuery(window->browseMap->url()).queryItemValue("text", QUrl::FullyDecoded),
+              "г. Тверь, ул. Гаражная, 5");
     goTo(test::Borisova);
     EXPECT_FALSE(window->browseMap->isEnabled());
     members().setValue("ADRESS", "Тверь");
