@@ -107,6 +107,22 @@ TEST_F(EditingWindow, CtrlSPostsWhatIsTypedInTheOpenCell) {
     EXPECT_TRUE(window->errors.isEmpty()) << window->errors.join('\n').toStdString();
 }
 
+TEST_F(EditingWindow, CtrlSPostsWhatIsTypedInAFrozenColumn) {
+    // The frozen columns' view takes no focus: closing its editor must leave the focus in the grid.
+    window->grid->setFrozenColumns(3);
+    window->grid->setCurrentRow(0);
+    window->grid->setSelectedField("NOTE");
+    window->grid->view()->setFocus();
+    QTest::keyClick(window->grid->view(), Qt::Key_F2);
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    line->insert("у ворот");
+    QTest::keyClick(line, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(stored(1, "note").toString(), "у ворот");
+    EXPECT_TRUE(window->errors.isEmpty()) << window->errors.join('\n').toStdString();
+}
+
 TEST_F(EditingWindow, InsertWhileTypingKeepsTheTextAndStartsANewRow) {
     QLineEdit* line = typeInto(1, "NOTE", "второй");
     ASSERT_NE(line, nullptr);

@@ -494,7 +494,11 @@ bool DataGrid::commitEdit(QString& refusal) {
             refusal = *refused;
             return false;
         }
+        const bool hadFocus = editor->hasFocus();
         emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        // The frozen columns' view takes no focus: the grid keeps it, so the
+        // command that committed the editor still finds the grid it runs on.
+        if (hadFocus) table->setFocus();
     }
     return true;
 }
