@@ -20,13 +20,13 @@ void useReportFonts() {
     });
 }
 
-QFont layoutFont(const FontSpec& spec) {
+QFont layoutFont(const FontSpec& style) {
     useReportFonts();
-    QFont font(spec.family);
-    font.setPixelSize(std::max(1, int(std::lround(spec.size * 20))));
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    QFont font(style.family);
+    font.setPixelSize(std::max(1, int(std::lround(style.size * 20))));
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setUnderline(style.underline);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(true);
     return font;

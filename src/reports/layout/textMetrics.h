@@ -19,7 +19,7 @@ inline constexpr double twipsPerMm = 1440.0 / 25.4;
 // Installs the font substitutions once; called by everything that lays out or draws pages.
 void useReportFonts();
 
-QFont layoutFont(const FontSpec& spec);       // pixel size in twips
+QFont layoutFont(const FontSpec& style);       // pixel size in twips
 int textFlags(HAlign h, VAlign v, bool wordWrap);
 // The height (mm) the text needs in a box `width` mm wide. Lines break between
 // words, and inside a word only when it is wider than the box.
