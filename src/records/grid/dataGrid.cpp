@@ -479,35 +479,6 @@ int DataGrid::rowAtPosition(int position) const {
     return proxy->mapToSource(proxy->index(position, 0)).row();
 }
 
-bool DataGrid::hasOpenEditor() const { return mainDelegate->openEditor() || frozenDelegate->openEditor(); }
-
-bool DataGrid::commitEdit(QString& refusal) {
-    for (GridDelegate* delegate : {mainDelegate, frozenDelegate}) {
-        QWidget* editor = delegate->openEditor();
-        if (!editor) continue;
-        std::optional<QString> refused;
-        {
-            const QScopedValueRollback capture(editRefusal, &refused);
-            emit delegate->commitData(editor);   // the view writes it through the delegate
-        }
-        if (refused) {
-            refusal = *refused;
-            return false;
-        }
-        const bool hadFocus = editor->hasFocus();
-        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-        // The frozen columns' view takes no focus: the grid keeps it, so the
-        // command that committed the editor still finds the grid it runs on.
-        if (hadFocus) table->setFocus();
-    }
-    return true;
-}
-
-void DataGrid::cancelEdit() {
-    for (GridDelegate* delegate : {mainDelegate, frozenDelegate})
-        if (QWidget* editor = delegate->openEditor()) emit delegate->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-}
-
 void DataGrid::goTo(const QModelIndex& proxyIndex) {
     if (!proxyIndex.isValid()) return;
     table->setCurrentIndex(proxyIndex);

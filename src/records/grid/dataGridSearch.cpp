@@ -2,7 +2,6 @@
 #include "dataGrid.h"
 
 #include "columnChooser.h"
-#include "dataset.h"
 #include "findDialog.h"
 #include "gridSearch.h"
 #include "gridView.h"
@@ -122,14 +121,6 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
         if (incrementalKey(key->text())) return true;
     if (key->key() != Qt::Key_Backspace) typedSoFar.clear();
     return QWidget::eventFilter(watched, event);
-}
-
-// Escape outside a cell editor drops what was typed into the current row:
-// an edited row shows its stored values again, a new row goes away.
-bool DataGrid::cancelPending() {
-    if (!data || (data->state() != Dataset::State::Edit && data->state() != Dataset::State::Insert)) return false;
-    data->cancel();
-    return true;
 }
 
 // Typing moves to the first row, from the current one on, whose text in the

@@ -14,4 +14,5 @@ set(GRID_SOURCES
   grid/searchPanel.h grid/searchPanel.cpp
   grid/findDialog.h grid/findDialog.cpp
   grid/columnChooser.h grid/columnChooser.cpp
-  grid/dataGrid.h grid/dataGrid.cpp grid/dataGridSearch.cpp grid/dataGridDetail.cpp)
+  grid/dataGrid.h grid/dataGrid.cpp grid/dataGridSearch.cpp grid/dataGridDetail.cpp
+  grid/dataGridEditing.cpp)
