@@ -2,7 +2,30 @@
 
 #include <QAbstractItemModel>
 
+#include <optional>
+
 namespace tav {
+
+namespace {
+
+// A cell's number, or nothing for an empty or non-numeric cell. The usual
+// column types are taken as they are: the general conversion costs more
+// than the sum itself over a long list.
+std::optional<double> numberIn(const QVariant& value) {
+    if (value.isNull()) return std::nullopt;
+    switch (value.typeId()) {
+    case QMetaType::Double: return value.value<double>();
+    case QMetaType::Int: return value.value<int>();
+    case QMetaType::LongLong: return double(value.value<qlonglong>());
+    default: {
+        bool number = false;
+        const double d = value.toDouble(&number);
+        return number ? std::optional<double>(d) : std::nullopt;
+    }
+    }
+}
+
+} // namespace
 
 QString footerText(const QAbstractItemModel& model, const FooterRule& rule, int currentRow) {
     using Footer = GridColumn::Footer;
@@ -19,12 +42,9 @@ QString footerText(const QAbstractItemModel& model, const FooterRule& rule, int 
     int counted = 0;
     const int rows = model.rowCount();
     for (int row = 0; row < rows; ++row) {
-        const QVariant value = model.index(row, rule.column).data(Qt::EditRole);
-        if (value.isNull()) continue;
-        bool number = false;
-        const double d = value.toDouble(&number);
+        const std::optional<double> number = numberIn(model.index(row, rule.column).data(Qt::EditRole));
         if (!number) continue;
-        sum += d;
+        sum += *number;
         ++counted;
     }
     if (rule.kind == Footer::Average) {

@@ -52,7 +52,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     if (state.rowHighlight && index.row() == state.currentRow) background = state.highlight;
     painter->fillRect(opt.rect, background);
     opt.font = font;
-    opt.palette.setColor(QPalette::Text, text);
+    // Setting a colour copies the palette: only a hook's own colour is set.
+    if (text != opt.palette.color(QPalette::Text)) opt.palette.setColor(QPalette::Text, text);
     if (innerDelegate)
         innerDelegate->paint(painter, opt, index);
     else

@@ -89,3 +89,28 @@ TEST(GridFooter, AMoveReadsOnlyTheCurrentRowNotEveryRowForTheSums) {
     model.setItem(0, 1, new QStandardItem("1000"));   // a changed value changes the sum at once
     EXPECT_NE(grid.footerText("AMOUNT"), sum);
 }
+
+TEST(GridFooter, SumsNumbersOfEveryStoredTypeAndLeavesOutTheRest) {
+    QStandardItemModel model(0, 1);
+    model.setHorizontalHeaderLabels({"AMOUNT"});
+    const QVariant cells[] = {
+        QVariant(100.25),                             // money as the data layer reads it
+        QVariant(7),                                  // a whole number
+        QVariant(qlonglong(40)),                      // a generator's key
+        QVariant(QString("2.5")),                     // a number given as text
+        QVariant(QString("нет")),                     // a text that is no number: left out
+        QVariant(QMetaType::fromType<double>()),      // an empty number: left out
+        QVariant(),                                   // an empty cell: left out
+    };
+    for (const QVariant& cell : cells) {
+        auto* item = new QStandardItem;
+        item->setData(cell, Qt::EditRole);
+        model.appendRow(item);
+    }
+    DataGrid grid;
+    grid.setModel(&model);
+    grid.setColumns({{.fieldName = "AMOUNT", .footer = GridColumn::Footer::Sum}});
+    EXPECT_EQ(grid.footerText("AMOUNT"), number(149.75));
+    grid.setColumns({{.fieldName = "AMOUNT", .footer = GridColumn::Footer::Average}});
+    EXPECT_EQ(grid.footerText("AMOUNT"), number(149.75 / 4));
+}
