@@ -443,8 +443,17 @@ int DataGrid::currentRow() const {
 
 void DataGrid::setCurrentRow(int sourceRow) {
     if (!source || sourceRow < 0 || sourceRow >= source->rowCount()) return;
-    const int column = std::max(0, table->currentIndex().column());
-    goTo(proxy->mapFromSource(source->index(sourceRow, column)));
+    goTo(proxy->mapFromSource(source->index(sourceRow, columnForCurrent())));
+}
+
+// The current cell's column; without a current cell, the first column in sight
+// (the list's first field may be shown far to the right, or not at all).
+int DataGrid::columnForCurrent() const {
+    if (table->currentIndex().isValid()) return table->currentIndex().column();
+    const QHeaderView* header = table->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual))) return header->logicalIndex(visual);
+    return 0;
 }
 
 QString DataGrid::selectedField() const {
@@ -508,8 +517,7 @@ void DataGrid::viewCurrentChanged(const QModelIndex& current) {
 void DataGrid::datasetCurrentChanged(int row) {
     if (!source || row < 0 || row >= source->rowCount()) return;
     if (currentRow() == row) return;
-    const int column = std::max(0, table->currentIndex().column());
-    const QModelIndex target = proxy->mapFromSource(source->index(row, column));
+    const QModelIndex target = proxy->mapFromSource(source->index(row, columnForCurrent()));
     {
         const QScopedValueRollback guard(syncing, true);
         table->setCurrentIndex(target);

@@ -194,6 +194,7 @@ private:
     bool cancelPending();
     bool incrementalKey(const QString& typed);
     void goTo(const QModelIndex& proxyIndex);
+    int columnForCurrent() const;
     std::vector<int> shownModelColumns() const;
     void repaintRows();
 

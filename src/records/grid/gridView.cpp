@@ -164,6 +164,7 @@ void GridView::placeOverlays() {
     menuButton->raise();
     frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     frozen->setGeometry(viewport()->x(), f, frozenWidth(), viewport()->height() + horizontalHeader()->height());
+    titles()->setCoveredWidth(frozen->isVisibleTo(this) ? frozenWidth() : 0);
     applyFrozenMask();
     emit viewportChanged();
 }

@@ -31,6 +31,12 @@ const SectionTitle* GroupedHeader::title(int logicalIndex) const {
     return logicalIndex >= 0 && logicalIndex < int(titles.size()) ? &titles[logicalIndex] : nullptr;
 }
 
+void GroupedHeader::setCoveredWidth(int pixels) {
+    if (covered == pixels) return;
+    covered = pixels;
+    viewport()->update();
+}
+
 void GroupedHeader::setFlat(bool on) {
     flat = on;
     viewport()->update();
@@ -79,8 +85,11 @@ void GroupedHeader::paintSection(QPainter* painter, const QRect& rect, int logic
     const QStringList levelTexts =
         t ? t->levels : QStringList{model()->headerData(logicalIndex, orientation()).toString()};
     const int groups = int(levelTexts.size()) - 1;
-    for (int level = 0; level < groups; ++level)
-        paintCell(painter, groupCell(logicalIndex, level), levelTexts[level], false);
+    for (int level = 0; level < groups; ++level) {
+        QRect cell = groupCell(logicalIndex, level);
+        if (cell.left() < covered && cell.right() >= covered) cell.setLeft(covered);
+        paintCell(painter, cell, levelTexts[level], false);
+    }
     QRect own = rect;
     own.setTop(rect.top() + groups * levelHeight());
     paintCell(painter, own, levelTexts.back(), t && t->bold);

@@ -29,6 +29,10 @@ public:
     int levelCount() const { return levels; }
 
     void setSortSource(const GridSortProxy* proxy) { sortSource = proxy; }
+    // The width at the viewport's left that another view covers (the frozen
+    // columns): a group heading reaching out from under it is centred on
+    // the part in sight.
+    void setCoveredWidth(int pixels);
     void setFlat(bool on) override;
 
     // The cell of a title level over this column: a group heading spans the
@@ -49,6 +53,7 @@ private:
 
     std::vector<SectionTitle> titles;
     int levels = 1;
+    int covered = 0;
     const GridSortProxy* sortSource = nullptr;
 };
 

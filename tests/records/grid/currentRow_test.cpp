@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -86,4 +87,22 @@ TEST(GridKeys, EscapeDropsWhatWasTypedIntoTheRow) {
     EXPECT_EQ(p.members.state(), Dataset::State::Browse);
     EXPECT_EQ(p.members.rowCount(), 4);
     EXPECT_EQ(p.base.db().selectValue("select count(*) from member").toInt(), 4);
+}
+
+// A register window sets its columns before its list opens: the first row
+// then takes the first column in sight, not the list's first field, which
+// may be shown far to the right, and the grid stays at its left edge.
+TEST(GridCurrentRow, AListOpensOnTheFirstShownColumnAtTheLeftEdge) {
+    test::PersonsGrid p;
+    p.members.close();
+    p.grid.setColumns({{.fieldName = "F", .width = 200},
+                       {.fieldName = "I", .width = 200},
+                       {.fieldName = "BALANS", .width = 200},
+                       {.fieldName = "NOTE", .width = 200},
+                       {.fieldName = "ID", .width = 200}});
+    p.grid.setFrozenColumns(1);
+    p.grid.show();
+    p.members.open();
+    EXPECT_EQ(p.grid.selectedField(), "F");
+    EXPECT_EQ(p.grid.view()->horizontalScrollBar()->value(), 0);
 }

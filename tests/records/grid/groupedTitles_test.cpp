@@ -80,3 +80,28 @@ TEST(GroupedTitles, TheHeaderGrowsWithTheLevels) {
     const int perLevel = titlesOf(two.grid).sizeHint().height() / 2;
     EXPECT_EQ(titlesOf(three.grid).sizeHint().height(), 3 * perLevel);
 }
+
+// A group heading over frozen and scrolling columns is read in full: the
+// part beside the frozen columns is centred on what is in sight there.
+TEST(GroupedTitles, AHeadingReachingOutFromUnderTheFrozenColumnsIsReadInFull) {
+    MeterGrid m;
+    m.grid.setFrozenColumns(3);   // "№", "текущее", "показания" stay; "Счетчик" goes on over two more
+    m.grid.show();
+    GroupedHeader& titles = titlesOf(m.grid);
+    const QImage picture = m.grid.grab().toImage();
+    const QPoint origin = titles.viewport()->mapTo(&m.grid, QPoint(0, 0));
+    const QRect heading = titles.groupCell(1, 0).translated(origin);
+    const int frozenRight = origin.x() + 3 * 60;
+    // From the first to the last column of the picture with a letter's pixels, beside the frozen columns.
+    int firstInk = -1, lastInk = -1;
+    for (int x = frozenRight + 1; x < heading.right(); ++x)
+        for (int y = heading.top() + 2; y < heading.bottom() - 1; ++y)
+            if (qGray(picture.pixel(x, y)) < 90) {
+                if (firstInk < 0) firstInk = x;
+                lastInk = x;
+                break;
+            }
+    const int textWidth = titles.fontMetrics().horizontalAdvance("Счетчик");
+    EXPECT_GT(lastInk - firstInk, textWidth * 8 / 10);
+    EXPECT_GT(firstInk, frozenRight + 5);   // not cut at the frozen columns' edge
+}
