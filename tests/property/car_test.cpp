@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QPixmap>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using namespace tav;
@@ -132,6 +133,28 @@ TEST_F(CarWindowTest, FuelIsChosenAsAWordAndStoredAsItsCode) {
     EXPECT_EQ(fuel->pickList, (QStringList{"бензин", "дизтопливо"}));
     EXPECT_EQ(fuel->pickTextFor("1"), "дизтопливо");
     EXPECT_EQ(fuel->pickTextFor("0"), "бензин");
+}
+
+// The fuel is a number shown by its word: the word reads as text, from the cell's left.
+TEST_F(CarWindowTest, TheFuelWordStandsAtTheLeftOfItsCell) {
+    window->resize(1200, 600);
+    window->show();
+    QTableView* view = window->carsGrid->view();
+    const int row = window->carsGrid->shownPosition(cars().locate("FUEL", 0));
+    ASSERT_GE(row, 0);
+    const QModelIndex cell = view->model()->index(row, cars().fieldIndex("FUEL"));
+    view->scrollTo(cell);
+    const QRect rect = view->visualRect(cell);
+    const QImage picture = view->viewport()->grab(rect).toImage();
+    int firstInk = -1;   // the first column of the cell with a letter's pixels
+    for (int x = 0; x < picture.width() && firstInk < 0; ++x)
+        for (int y = 2; y < picture.height() - 2; ++y)
+            if (qGray(picture.pixel(x, y)) < 100) {
+                firstInk = x;
+                break;
+            }
+    ASSERT_GE(firstInk, 0) << "nothing written in the cell";
+    EXPECT_LT(firstInk, 8) << "«бензин» does not start at the left of a cell " << rect.width() << " wide";
 }
 
 TEST_F(CarWindowTest, ADuplicatePlateIsRefusedAndTheRowStaysAsTyped) {
