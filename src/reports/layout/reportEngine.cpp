@@ -3,6 +3,7 @@
 #include "expression.h"
 #include "functionRegistry.h"
 #include "reportData.h"
+#include "reportScopes.h"
 #include "scriptContext.h"
 #include "scriptValue.h"
 #include "textMetrics.h"
@@ -20,8 +21,6 @@ namespace {
 using script::Expression;
 using script::ExpressionError;
 using script::Node;
-
-const QString totalPagesMark = QStringLiteral("\uE000TotalPages\uE001");
 
 struct DataRows {
     QString name;
@@ -93,66 +92,6 @@ public:
 
 private:
     Engine& engine;
-};
-
-class VariableScope final : public script::Scope {
-public:
-    VariableScope(script::Context& c, const QLocale& l) : context(c), locale(l) {}
-    void set(const QString& name, const QString& expression) {
-        const QString key = name.toUpper();
-        auto found = std::find_if(vars.begin(), vars.end(), [&](const Var& v) { return v.key == key; });
-        if (found == vars.end()) vars.push_back({key, name, expression, {}, false});
-        else *found = {key, name, expression, {}, false};
-    }
-    bool findName(const QString& name, QVariant& value) override {
-        const QString key = name.toUpper();
-        for (Var& v : vars) {
-            if (v.key != key) continue;
-            if (v.busy) throw Error(QStringLiteral("Переменная «%1» ссылается сама на себя").arg(v.name));
-            if (!v.parsed) {
-                try {
-                    v.parsed = std::make_shared<Expression>(v.expression.trimmed().isEmpty() ? QStringLiteral("''")
-                                                                                              : v.expression);
-                } catch (const ExpressionError& e) {
-                    throw Error(QStringLiteral("Переменная «%1»: %2").arg(v.name, e.text));
-                }
-            }
-            v.busy = true;
-            try {
-                value = v.parsed->evaluate(context);
-            } catch (const Error& e) {
-                v.busy = false;
-                throw Error(QStringLiteral("Переменная «%1»: %2").arg(v.name, e.text));
-            }
-            v.busy = false;
-            return true;
-        }
-        return false;
-    }
-
-private:
-    struct Var {
-        QString key, name, expression;
-        std::shared_ptr<Expression> parsed;
-        bool busy;
-    };
-    script::Context& context;
-    const QLocale& locale;
-    std::vector<Var> vars;
-};
-
-class SystemScope final : public script::Scope {
-public:
-    bool findName(const QString& name, QVariant& value) override {
-        const QString key = name.toUpper();
-        if (key == QLatin1String("PAGE") || key == QLatin1String("PAGE#")) value = page;
-        else if (key == QLatin1String("TOTALPAGES")) value = totalPagesMark;
-        else if (key == QLatin1String("LINE") || key == QLatin1String("LINE#")) value = line;
-        else return false;
-        return true;
-    }
-    int page = 0;
-    int line = 0;
 };
 
 class Engine {
