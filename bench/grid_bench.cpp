@@ -35,8 +35,10 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kRows; }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kColumns; }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role == Qt::DisplayRole) ++cellsShown;
-        if (role == Qt::DisplayRole) return QStringLiteral("Ячейка %1:%2").arg(index.row()).arg(index.column());
+        if (role == Qt::DisplayRole) {
+            ++cellsShown;
+            return QStringLiteral("Ячейка %1:%2").arg(index.row()).arg(index.column());
+        }
         if (role == Qt::EditRole || role == Qt::UserRole + 2) return index.row() * 10 + index.column();
         return {};
     }
