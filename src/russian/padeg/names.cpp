@@ -58,11 +58,12 @@ constexpr std::u32string_view kWomensNames[] = {
     U"ингрид", U"астрид",  U"эдит",    U"юдит",    U"рут",     U"эстер",   U"агнес",  U"мадлен",
     U"элен",   U"вивьен",  U"долорес", U"мерседес", U"гульнар", U"нилуфар", U"ширин",  U"зейнаб",
     U"айгерим", U"кетеван", U"тинатин", U"нино",    U"марго",   U"софико",  U"тамрико", U"маико",
-    U"шахло",  U"арзу",
+    U"шахло",  U"арзу",    U"клео",    U"николь",  U"наргиз",  U"нигяр",   U"нигар",  U"дильбар",
+    U"гюльнар", U"мехрибан", U"севиль", U"айгюн",   U"гюнай",   U"айнур",
 };
 
 // Names that both men and women bear.
-constexpr std::u32string_view kEitherNames[] = {U"саша", U"женя", U"валя", U"слава", U"шура"};
+constexpr std::u32string_view kEitherNames[] = {U"саша", U"женя", U"валя", U"слава", U"шура", U"мишель"};
 
 // What the ending of a first name that is not listed suggests: -а and -я a woman, -и a
 // woman (Этери, Натали, Мэри: foreign men's names in -и are few and listed), -ель and

@@ -47,10 +47,12 @@ constexpr Rule kForeignSurnames[] = {
 };
 
 // Words that open a compound surname without being surnames of their own and so keep
-// their form (Кара-Мурза, Мелик-Пашаев, Аль-Хорезми); the one-syllable ones ending in a
-// hard consonant (Тер-, Сен-, Мак-, Ибн-) are found by their shape, and those ending in
-// a vowel (Абу-, Де-) do not decline anyway.
-constexpr std::u32string_view kSurnamePrefixes[] = {U"кара", U"мелик", U"мирза", U"аль", U"эль"};
+// their form (Кара-Мурза, Мелик-Пашаев, Демут-Малиновский, Абдул-Хамид); the one-syllable
+// ones ending in a hard consonant (Тер-, Сен-, Мак-, Ибн-, Бонч-) are found by their shape,
+// and those ending in a vowel (Абу-, Де-) do not decline anyway.
+constexpr std::u32string_view kSurnamePrefixes[] = {
+    U"кара", U"мелик", U"мирза", U"демут", U"абдул", U"аль", U"эль",
+};
 
 // Words for "son" or "descendant" that close a compound surname; the whole surname
 // keeps its form (Турсун-заде, Мамед-оглы).
