@@ -72,7 +72,7 @@ TEST_F(Release, ASignedReleaseIsAcceptedStartedAndInstalls) {
     ui.startInstaller = desktopUpdateUi().startInstaller;
     updater.setUi(ui);
     updater.setPublicKey(publicKey);
-    const bool newer = updater.CheckUpdate(true);
+    const bool newer = checkAndDownload();
     const QString installed = home + "/.local/lib/tav/tav";
     // The menu entry is the installer's last step.
     const bool done = QTest::qWaitFor([&] { return QFile::exists(home + "/.local/share/applications/tav.desktop"); }, 60000);
@@ -98,7 +98,7 @@ TEST_F(Release, AReleaseSignedWithAnotherKeyIsRefused) {
     publish("2025.4.21.182", installer);
     server.serve(directory + "tav-setup.run.sig", contents(file + ".sig"));
     fake.acceptOffer = true;
-    EXPECT_TRUE(updater.CheckUpdate(true));
+    EXPECT_TRUE(checkAndDownload());
     EXPECT_EQ(fake.errors, QStringList{"Не удалось скачать файл обновлений."});
     EXPECT_TRUE(fake.started.isEmpty());
 }

@@ -88,7 +88,7 @@ QString CardDavStore::description() const { return collection.toDisplayString(QU
 HttpReply CardDavStore::expect(const QByteArray& method, const QUrl& url, const QByteArray& body,
                                const HttpHeaders& headers, std::initializer_list<int> accepted) {
     HttpReply reply = http.send(method, url, body, headers);
-    if (std::find(accepted.begin(), accepted.end(), reply.status) == accepted.end())
+    if (!reply.failure.isEmpty() || std::find(accepted.begin(), accepted.end(), reply.status) == accepted.end())
         throw Error(QStringLiteral("Сервер адресной книги ответил на %1 %2: %3")
                         .arg(QString::fromLatin1(method), url.toDisplayString(QUrl::RemoveUserInfo), reply.describe()));
     return reply;
