@@ -60,12 +60,18 @@ struct HttpClientTest : ::testing::Test {
 // redirect points at: another host of this computer, another port, another
 // scheme. The other server asks for a login and gets none; the request fails.
 TEST_F(HttpClientTest, APasswordGoesOnlyToTheOriginItWasGivenFor) {
-    server.requireLogin(user, password);
+    const QString login = QStringLiteral("tav");
+    const QString secret = QStringLiteral("s3cret");
+    const AskPassword plain = [&](const CredentialKey&, bool) {
+        ++asked;
+        return std::optional<QString>(secret);
+    };
+    server.requireLogin(login, secret);
     LoopbackHttpServer otherHost(LoopbackHttpServer::Scheme::Http, QHostAddress("127.0.0.2"));
     LoopbackHttpServer otherPort;
     LoopbackHttpServer otherScheme(LoopbackHttpServer::Scheme::Https);
     for (LoopbackHttpServer* other : {&otherHost, &otherPort, &otherScheme}) {
-        other->requireLogin(user, password);
+        other->requireLogin(login, secret);
         other->serve("/book/", QByteArray("theirs"));
     }
     struct Case {
@@ -74,19 +80,22 @@ TEST_F(HttpClientTest, APasswordGoesOnlyToTheOriginItWasGivenFor) {
     };
     const Case cases[] = {{"another host", &otherHost}, {"another port", &otherPort}, {"another scheme", &otherScheme}};
     const TrustedTestCertificate trusted;
-    for (const Case& c : cases) {
-        server.serve("/book/", redirectTo(c.other->origin() + "/book/"));
-        HttpClient http = loggingIn(server.origin() + "/book/");
-        try {
-            http.send("PROPFIND", QUrl(server.origin() + "/book/"));
-            ADD_FAILURE() << c.name << ": the other server's login went through";
-        } catch (const Error& e) {
-            EXPECT_TRUE(e.text.contains("другому серверу")) << c.name << ": " << e.text.toStdString();
+    for (const QByteArray& method : {QByteArray("GET"), QByteArray("PROPFIND")}) {
+        for (const Case& c : cases) {
+            server.serve("/book/", redirectTo(c.other->origin() + "/book/"));
+            const qsizetype before = c.other->recorded().size();
+            HttpClient http("carddav", QUrl(server.origin() + "/book/"), login, keeper, plain);
+            try {
+                http.send(method, QUrl(server.origin() + "/book/"));
+                ADD_FAILURE() << c.name << ": the other server's login went through";
+            } catch (const Error& e) {
+                EXPECT_TRUE(e.text.contains("другому серверу")) << c.name << ": " << e.text.toStdString();
+            }
+            const QList<RecordedRequest> there = c.other->recorded().mid(before);
+            ASSERT_FALSE(there.isEmpty()) << c.name;
+            EXPECT_EQ(there.first().method, method) << c.name;
+            for (const RecordedRequest& request : there) EXPECT_FALSE(carriesPassword(request)) << c.name << " " << method.toStdString();
         }
-        const QList<RecordedRequest> there = c.other->recorded();
-        ASSERT_FALSE(there.isEmpty()) << c.name;
-        EXPECT_EQ(there.first().method, "PROPFIND") << c.name;
-        for (const RecordedRequest& request : there) EXPECT_FALSE(carriesPassword(request)) << c.name;
     }
     // The server it was given for had it, asked once.
     const QList<RecordedRequest> here = server.recorded();
@@ -96,7 +105,7 @@ TEST_F(HttpClientTest, APasswordGoesOnlyToTheOriginItWasGivenFor) {
     // A redirect within the origin keeps the login.
     server.serve("/book/", redirectTo("/moved/", 301));
     server.serve("/moved/", QByteArray("ours"));
-    HttpClient http = loggingIn(server.origin() + "/book/");
+    HttpClient http("carddav", QUrl(server.origin() + "/book/"), login, keeper, plain);
     const HttpReply reply = http.send("PROPFIND", QUrl(server.origin() + "/book/"));
     EXPECT_EQ(reply.body, "ours");
     EXPECT_EQ(server.recorded().last().method, "PROPFIND");
