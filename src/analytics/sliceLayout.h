@@ -21,6 +21,8 @@ struct LoadedLayout {
 
 // Throws tav::Error with a one-line Russian message when the text is not a layout.
 LoadedLayout loadLayout(const QString& xml, const Cube& cube);
+// The slice a layout holds, fields of any cube; throws as loadLayout does.
+Slice readLayout(const QString& xml);
 
 // The message for fields left out of a loaded layout; empty when none were.
 QString droppedFieldsMessage(const QStringList& dropped);
