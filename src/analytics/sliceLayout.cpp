@@ -295,13 +295,6 @@ Slice readLayout(const QString& text) {
     return LayoutReader(text).read();
 }
 
-LoadedLayout loadLayout(const QString& text, const Cube& cube) {
-    LoadedLayout loaded;
-    loaded.slice = readLayout(text);
-    loaded.dropped = loaded.slice.keepFieldsOf(cube);
-    return loaded;
-}
-
 QString droppedFieldsMessage(const QStringList& dropped) {
     if (dropped.isEmpty()) return {};
     QStringList quoted;
