@@ -109,14 +109,24 @@ with tempfile.TemporaryDirectory() as work:
     bad = ('<?xml version="1.0" encoding="UTF-8"?><tav-report version="1" title="Сломанный">'
            '<band kind="reportTitle" name="ReportTitle1" height="10"><text name="Memo1" x="0" y="0" width="80" '
            'height="5">%s</text></band></tav-report>')
-    for report_id, expression in ((900, '[1 +]'), (901, "[MoneyToStr(-5)]")):
+    hostile = ((900, '[1 +]'), (901, "[MoneyToStr(-5)]"), (902, '[9223372036854775807+1]'),
+               (903, '[(-9223372036854775807 - 1) div -1]'), (904, '[' + '(' * 5000 + '1' + ')' * 5000 + ']'),
+               (905, '[' + '1+' * 8000 + '1 div 0]'))
+    for report_id, expression in hostile:
         source = (bad % expression).encode().hex()
         isql(database, f"insert into ibe$reports (ibe$report_id, ibe$report_parent_id, ibe$report_name, "
                        f"ibe$report_source) values ({report_id}, 0, 'Сломанный', x'{source}');\ncommit;\n")
         fails_cleanly(run('--database', database, 'report', str(report_id), '--out', out), out,
-                      'a script error ' + expression)
+                      'a script error ' + expression[:60])
     fails_cleanly(run('--database', database, 'report', '1', '--var', 'x=1 +', '--out', out), out,
                   'a variable that is no expression')
+    for expression in ('(' * 5000 + '1' + ')' * 5000, '-' * 120000 + '1'):
+        fails_cleanly(run('--database', database, 'report', '1', '--var', 'x=' + expression, '--out', out), out,
+                      f'an unused variable of {len(expression)} characters')
+    done = run('--database', database, 'report', '1', '--var', 'x=' + '1+' * 20000 + '1', '--out', out)
+    check(done.returncode == 0 and os.path.exists(out), 'a variable that sums 20001 terms: ' + done.stderr[:300])
+    if os.path.exists(out):
+        os.remove(out)
 
     usage = run('--database', database, 'report', '1', '--out', os.path.join(work, 'x.txt'))
     check(usage.returncode == 2 and len(usage.stderr.strip().splitlines()) == 1, 'an unknown extension is a usage error')
