@@ -78,7 +78,7 @@ void writeCell(QXmlStreamWriter& xml, const ExportCell& cell) {
     if (cell.rowSpan > 1) xml.writeAttribute(tableNs, QStringLiteral("number-rows-spanned"), QString::number(cell.rowSpan));
     if (cell.number) {
         xml.writeAttribute(officeNs, QStringLiteral("value-type"), QStringLiteral("float"));
-        xml.writeAttribute(officeNs, QStringLiteral("value"), plainNumber(*cell.number));
+        xml.writeAttribute(officeNs, QStringLiteral("value"), cell.numberText);
     } else if (!cell.text.isEmpty()) {
         xml.writeAttribute(officeNs, QStringLiteral("value-type"), QStringLiteral("string"));
     }
@@ -102,6 +102,20 @@ QByteArray content(const ExportGrid& g) {
     xml.writeAttribute(tableNs, QStringLiteral("name"), sheetName(g.title));
     xml.writeEmptyElement(tableNs, QStringLiteral("table-column"));
     xml.writeAttribute(tableNs, QStringLiteral("number-columns-repeated"), QString::number(std::max(g.columns, 1)));
+    // The notes above the table, each in a cell of its own row, and an empty row.
+    for (const QString& note : g.notes) {
+        xml.writeStartElement(tableNs, QStringLiteral("table-row"));
+        xml.writeStartElement(tableNs, QStringLiteral("table-cell"));
+        xml.writeAttribute(officeNs, QStringLiteral("value-type"), QStringLiteral("string"));
+        xml.writeTextElement(textNs, QStringLiteral("p"), note);
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    if (!g.notes.isEmpty()) {
+        xml.writeStartElement(tableNs, QStringLiteral("table-row"));
+        xml.writeEmptyElement(tableNs, QStringLiteral("table-cell"));
+        xml.writeEndElement();
+    }
     for (int r = 0; r < g.rows; ++r) {
         xml.writeStartElement(tableNs, QStringLiteral("table-row"));
         for (int c = 0; c < g.columns; ++c) writeCell(xml, g.at(r, c));
@@ -209,6 +223,7 @@ private:
 } // namespace
 
 QByteArray toOds(const ExportGrid& g) {
+    checkSheetFits(g, QStringLiteral("ODS"));
     Archive archive;
     // The media type comes first and unpacked, so that a reader knows the file by its first bytes.
     archive.add("mimetype", QByteArray(mimeType), false);

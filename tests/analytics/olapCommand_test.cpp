@@ -105,3 +105,20 @@ TEST_F(OlapCommand, EveryFailureIsOneLineOnStderrAndNoFile) {
         EXPECT_FALSE(QFile::exists(dir.filePath("x.csv")));
     }
 }
+
+TEST_F(OlapCommand, ATableTooWideForASheetIsOneRussianLineAndNoFile) {
+    t.db().execute("create table wide_rows (n integer)");
+    t.db().execute("insert into wide_rows with recursive k (i) as (select 0 from rdb$database union all "
+                   "select i + 1 from k where i < 127) select a.i * 128 + b.i from k a cross join k b");
+    t.db().execute("insert into analitic (id, name, select_sql) values (78, 'Широкий', 'select n as \"Н\" from wide_rows')");
+    for (const QString name : {"wide.xlsx", "wide.ods"}) {
+        EXPECT_EQ(run({"olap", "78", "--columns", "Н", "--measure", "count:Н", "--out", dir.filePath(name)}), 1);
+        EXPECT_TRUE(error.contains("не помещается")) << error.toStdString();
+        EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath(name)));
+    }
+    // Rows and columns swapped, it fits.
+    EXPECT_EQ(run({"olap", "78", "--rows", "Н", "--measure", "count:Н", "--out", dir.filePath("tall.xlsx")}), 0)
+        << error.toStdString();
+    EXPECT_TRUE(written("tall.xlsx").startsWith("PK"));
+}
