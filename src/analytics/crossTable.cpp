@@ -72,23 +72,27 @@ void squeeze(std::vector<uint32_t>& codes) {
 
 } // namespace
 
+namespace {
+
+// The least and the greatest so far, taking in `low` to `high` (the first
+// range when `first`).
+template <typename T>
+void widen(T& least, T& greatest, T low, T high, bool first) {
+    least = first ? low : std::min(least, low);
+    greatest = first ? high : std::max(greatest, high);
+}
+
+} // namespace
+
 void CrossTable::Accumulator::add(double v) {
     if (std::isnan(v)) return;
-    if (count == 0) min = max = v;
-    else {
-        min = std::min(min, v);
-        max = std::max(max, v);
-    }
+    widen(min, max, v, v, count == 0);
     sum += v;
     ++count;
 }
 
 void CrossTable::Accumulator::addUnits(int64_t units) {
-    if (count == 0) unitMin = unitMax = units;
-    else {
-        unitMin = std::min(unitMin, units);
-        unitMax = std::max(unitMax, units);
-    }
+    widen(unitMin, unitMax, units, units, count == 0);
     unitSum += units;
     ++count;
 }
@@ -96,17 +100,8 @@ void CrossTable::Accumulator::addUnits(int64_t units) {
 void CrossTable::Accumulator::merge(const Accumulator& other) {
     any = any || other.any;
     if (other.count == 0) return;
-    if (count == 0) {
-        min = other.min;
-        max = other.max;
-        unitMin = other.unitMin;
-        unitMax = other.unitMax;
-    } else {
-        min = std::min(min, other.min);
-        max = std::max(max, other.max);
-        unitMin = std::min(unitMin, other.unitMin);
-        unitMax = std::max(unitMax, other.unitMax);
-    }
+    widen(min, max, other.min, other.max, count == 0);
+    widen(unitMin, unitMax, other.unitMin, other.unitMax, count == 0);
     sum += other.sum;
     unitSum += other.unitSum;
     count += other.count;

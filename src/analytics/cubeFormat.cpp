@@ -18,13 +18,6 @@ bool showsZero(const QString& plain) {
     return std::none_of(plain.begin(), plain.end(), [](QChar c) { return c > u'0' && c <= u'9'; });
 }
 
-QString withoutTrailingZeros(QString text) {
-    if (!text.contains(u'.')) return text;
-    while (text.endsWith(u'0')) text.chop(1);
-    if (text.endsWith(u'.')) text.chop(1);
-    return text;
-}
-
 } // namespace
 
 CubeFormat::CubeFormat(const QLocale& locale) {

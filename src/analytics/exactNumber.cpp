@@ -20,14 +20,14 @@ constexpr double exactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 
 Magnitude magnitudeOf(WideInt v) { return v < 0 ? Magnitude(0) - Magnitude(v) : Magnitude(v); }
 
+} // namespace
+
 QString withoutTrailingZeros(QString text) {
     if (!text.contains(u'.')) return text;
     while (text.endsWith(u'0')) text.chop(1);
     if (text.endsWith(u'.')) text.chop(1);
     return text;
 }
-
-} // namespace
 
 WideInt powerOfTen(int n) {
     WideInt p = 1;

@@ -49,5 +49,7 @@ private:
 WideInt powerOfTen(int n);
 // Digits of a 128-bit integer, with a minus sign when negative.
 QString wideText(WideInt value);
+// "12.50" as "12.5", "3.00" as "3"; a text without a point stays.
+QString withoutTrailingZeros(QString number);
 
 } // namespace tav::analytics

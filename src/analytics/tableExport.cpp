@@ -166,13 +166,8 @@ void checkSheetFits(const ExportGrid& g, const QString& format) {
 }
 
 QString plainNumber(double v) {
-    QString text = QString::number(v, 'g', 15);
-    if (text.contains(u'e')) {
-        text = QString::number(v, 'f', 6);
-        while (text.contains(u'.') && text.endsWith(u'0')) text.chop(1);
-        if (text.endsWith(u'.')) text.chop(1);
-    }
-    return text;
+    const QString text = QString::number(v, 'g', 15);
+    return text.contains(u'e') ? withoutTrailingZeros(QString::number(v, 'f', 6)) : text;
 }
 
 QByteArray toCsv(const ExportGrid& g) {

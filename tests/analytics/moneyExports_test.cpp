@@ -3,10 +3,9 @@
 // rows and columns swapped, and every cell and total that another program
 // reads back must be what the database's own aggregate says.
 #include "qtPrinting.h"
+#include "runTool.h"
 #include "testDatabase.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -140,15 +139,7 @@ struct MoneyExports : ::testing::Test {
         return truth;
     }
 
-    int run(const QStringList& arguments) {
-        if (t.db().isOpen()) t.db().close();
-        QProcess tool;
-        tool.start(QDir(QCoreApplication::applicationDirPath()).filePath("tav-cli"),
-                   QStringList{"--database", t.params().database} + arguments);
-        tool.waitForFinished(60000);
-        error = QString::fromUtf8(tool.readAllStandardError());
-        return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    }
+    int run(const QStringList& arguments) { return test::runTool(t, arguments, error); }
 };
 
 // The cells of a table whose headings are: one row dimension, one column

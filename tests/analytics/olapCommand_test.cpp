@@ -5,12 +5,10 @@
 #include "sliceLayout.h"
 #include "storedQueries.h"
 #include "tableExport.h"
+#include "runTool.h"
 #include "testDatabase.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -35,17 +33,7 @@ struct OlapCommand : ::testing::Test {
         return exportBytes(*analysis.table(), format, title);
     }
 
-    // Runs the tool on the test database, which this process lets go first
-    // (the embedded engine gives a database file to one process at a time).
-    int run(const QStringList& arguments) {
-        if (t.db().isOpen()) t.db().close();
-        QProcess tool;
-        tool.start(QDir(QCoreApplication::applicationDirPath()).filePath("tav-cli"),
-                   QStringList{"--database", t.params().database} + arguments);
-        tool.waitForFinished(60000);
-        error = QString::fromUtf8(tool.readAllStandardError());
-        return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    }
+    int run(const QStringList& arguments) { return test::runTool(t, arguments, error); }
     QByteArray written(const QString& name) {
         QFile f(dir.filePath(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
