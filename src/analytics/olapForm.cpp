@@ -276,12 +276,15 @@ void TfrmOlap::queryChanged() {
     } else if (fdsAnalitic->value(QStringLiteral("ID")) != shownQuery) {
         const LayoutChoice choice = settleChangedLayout();
         if (choice != LayoutChoice::Leave) {
-            returnToShownQuery();
-            // The new row takes the layout; the user names it in the list and posts it.
-            if (choice == LayoutChoice::SaveAsNew) {
-                fdsShema->append();
-                layoutsGrid->setFocus();
-            }
+            // Back to the query shown, once the list that moved has finished its own move.
+            QTimer::singleShot(0, this, [this, choice] {
+                returnToShownQuery();
+                // The new row takes the layout; the user names it in the list and posts it.
+                if (choice == LayoutChoice::SaveAsNew) {
+                    fdsShema->append();
+                    layoutsGrid->setFocus();
+                }
+            });
             return;
         }
     }

@@ -26,6 +26,13 @@ namespace {
 
 const QString boxesQuery = "Боксы по категориям и владельцам";
 
+// As the user picks a query: a click on its name in the list.
+void clickQuery(TfrmOlap& w, const QString& name) {
+    QTableView& list = *w.queriesGrid->view();
+    const QModelIndex cell = list.model()->index(w.fdsAnalitic->locate("NAME", name), 1);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(cell).center());
+}
+
 QStringList titles(const DataGrid& grid) {
     QStringList shown;
     for (int c = 0; c < grid.columnCount(); ++c)
@@ -80,6 +87,7 @@ TEST_F(OlapWindowTest, SwitchingQueriesAsksBeforeARearrangedLayoutIsDropped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.answer));
         auto w = openWindow();
+        w->show();
         ASSERT_TRUE(settle(*w));
         const QVariant layoutId = w->fdsShema->value("ID");
         const QString before = stored("select xml from shema where id = :ID", {{"ID", layoutId}}).toString();
@@ -88,9 +96,16 @@ TEST_F(OlapWindowTest, SwitchingQueriesAsksBeforeARearrangedLayoutIsDropped) {
         ASSERT_NE(rearranged, before);
 
         test::QuestionAnswers answers(c.answer);
-        selectQuery(*w, boxesQuery);
+        clickQuery(*w, boxesQuery);
         EXPECT_EQ(answers.asked(), QStringList{"Расположение полей изменено. Сохранить изменения схемы «Оплаты по месяцам»?"});
-        EXPECT_EQ(w->fdsAnalitic->value("NAME").toString(), c.stays ? paymentsQuery : boxesQuery);
+        const QString expected = c.stays ? paymentsQuery : boxesQuery;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->fdsAnalitic->value("NAME").toString() == expected; }, 1000))
+            << w->fdsAnalitic->value("NAME").toString().toStdString();
+        // The list shows the row the window is on, and only that one chosen.
+        const QTableView& list = *w->queriesGrid->view();
+        EXPECT_EQ(list.currentIndex().row(), w->fdsAnalitic->currentRow());
+        for (const QModelIndex& chosen : list.selectionModel()->selectedIndexes())
+            EXPECT_EQ(chosen.row(), w->fdsAnalitic->currentRow());
         if (c.stays) {
             EXPECT_EQ(w->analysis->layout(), rearranged);
         }
@@ -122,7 +137,7 @@ TEST_F(OlapWindowTest, ARearrangedQueryWithoutLayoutsMayStayForANewOne) {
     test::QuestionAnswers answers(QMessageBox::Yes);
     selectQuery(*w, paymentsQuery);
     EXPECT_EQ(answers.asked(), QStringList{"Расположение полей изменено и не сохранено. Сохранить его как новую схему?"});
-    EXPECT_EQ(w->fdsAnalitic->value("NAME").toString(), "Без схем");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->fdsAnalitic->value("NAME").toString() == "Без схем"; }, 1000));
     // The new layout row waits for its name; posted, it stores the arrangement for this query.
     ASSERT_EQ(w->fdsShema->state(), Dataset::State::Insert);
     w->fdsShema->setValue("NAME", "По видам");
