@@ -29,6 +29,7 @@ const char* numberFormat(ValueKind kind) {
     switch (kind) {
     case ValueKind::Float:
     case ValueKind::Currency: return "#,##0.00";
+    case ValueKind::Integer: return "#,##0";
     default: return "General";
     }
 }
