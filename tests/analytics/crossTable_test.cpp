@@ -297,6 +297,9 @@ TEST(CrossTable, ExactValuesAggregateWithoutBinaryNoiseAndAnAverageIsRoundedOnce
         {"a half kopeck rounds away from zero", ValueKind::Float, {1.00, 1.01}, Aggregate::Average, "1.01", "1.005"},
         {"a negative half kopeck too", ValueKind::Float, {-1.00, -1.01}, Aggregate::Average, "-1.01", "-1.005"},
         {"a third", ValueKind::Float, {0.0, 0.0, 1.0}, Aggregate::Average, "0.33", "0.333333333333333"},
+        // A computed double is no short decimal: the field is summed in doubles as before.
+        {"a floating column of computed values", ValueKind::Float, {0.1 + 0.2, 1e-12}, Aggregate::Sum, "0.30",
+         "0.300000000001"},
         {"big integers", ValueKind::Integer, {big, qint64(1)}, Aggregate::Sum, "9,007,199,254,740,994", "9007199254740994"},
         {"the largest of big integers", ValueKind::Integer, {big - 1, big}, Aggregate::Max, "9,007,199,254,740,993",
          "9007199254740993"},

@@ -101,10 +101,7 @@ TEST(SpreadsheetExports, OpenInAnotherProgramWithTheGridsHeadingsValuesAndTotals
                 const ExportCell& cell = grid.at(r, c);
                 const QString got = rows[r].value(c);
                 if (cell.number) {
-                    bool ok = false;
-                    const double value = QString(got).replace(u',', u'.').toDouble(&ok);
-                    ASSERT_TRUE(ok) << r << "," << c << ": " << got.toStdString();
-                    EXPECT_NEAR(value, *cell.number, 1e-9) << r << "," << c;
+                    EXPECT_EQ(got, cell.numberText) << r << "," << c;   // the amount to the kopeck, as written
                     ++numbers;
                     totals += cell.total ? 1 : 0;
                 } else {
