@@ -1,8 +1,9 @@
 #include "exactNumber.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <iterator>
 #include <limits>
 
 namespace tav::analytics {
@@ -101,7 +102,9 @@ double ExactNumber::toDouble() const {
     const double approximate = double(whole) / double(by) / std::pow(10.0, places);
     const int integerDigits = approximate == 0 ? 1 : int(std::floor(std::log10(std::fabs(approximate)))) + 1;
     const QByteArray text = fixed(std::clamp(20 - integerDigits, 0, 60)).toLatin1();
-    return std::strtod(text.constData(), nullptr);
+    double value = 0;
+    std::from_chars(text.constData(), text.constData() + text.size(), value);   // whatever the C locale says
+    return value;
 }
 
 std::optional<ExactNumber> ExactNumber::ofDouble(double value, int maxScale) {
@@ -123,7 +126,8 @@ std::optional<ExactNumber> ExactNumber::ofDouble(double value, int maxScale) {
         digits = digits * 10 + (*p - '0');   // at most 17 digits
         if (afterPoint) ++fractionDigits;
     }
-    const int exponent = p < end ? int(std::strtol(p + 1, nullptr, 10)) : 0;
+    int exponent = 0;
+    if (p < end) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
     int scale = fractionDigits - exponent;
     if (scale < 0) {
         if (-scale > 19 || __builtin_mul_overflow(digits, powerOfTen(-scale), &digits)) return std::nullopt;

@@ -14,7 +14,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace tav::analytics {
 
@@ -109,9 +108,10 @@ int writeNotes(lxw_workbook* book, lxw_worksheet* sheet, const QStringList& note
 // The shortest text that reads back as the same double: "770094.94" where
 // "%.16G" (the library's) writes "770094.9399999999".
 QByteArray shortestText(const QByteArray& written) {
-    char* end = nullptr;
-    const double value = std::strtod(written.constData(), &end);
-    if (end != written.constData() + written.size() || !std::isfinite(value)) return written;
+    double value = 0;
+    const char* const end = written.constData() + written.size();
+    const auto [stop, refused] = std::from_chars(written.constData(), end, value);   // not the C locale's point
+    if (refused != std::errc() || stop != end || !std::isfinite(value)) return written;
     // Plain digits for the sizes money comes in, an exponent beyond them.
     const double magnitude = std::fabs(value);
     const auto notation = magnitude == 0 || (magnitude >= 1e-9 && magnitude < 1e21) ? std::chars_format::fixed

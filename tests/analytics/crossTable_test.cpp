@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 using namespace tav::analytics;
 using tav::analytics::test::paymentsCube;
 using tav::analytics::test::shownRows;
@@ -312,4 +315,17 @@ TEST(CrossTable, ExactValuesAggregateWithoutBinaryNoiseAndAnAverageIsRoundedOnce
         const QStringList lines = QString::fromUtf8(toCsv(exportGrid(t, true))).split("\r\n", Qt::SkipEmptyParts);
         EXPECT_EQ(lines.value(lines.size() - 1).section(u',', -1), c.written);
     }
+}
+
+TEST(ExactNumber, ReadsAsTheNearestDoubleWhateverTheCLocalesDecimalPoint) {
+    const std::string former = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) GTEST_SKIP() << "no ru_RU.UTF-8 locale here";
+    struct Case { ExactNumber exact; double nearest; };
+    const Case cases[] = {
+        {ExactNumber(WideInt(900719925474099301), 2), 9007199254740994.0},   // 9007199254740993.01
+        {ExactNumber(1, 0, 3), 1.0 / 3},
+        {ExactNumber(-82281338, 2), -822813.38},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.exact.toDouble(), c.nearest) << c.exact.plain().toStdString();
+    std::setlocale(LC_NUMERIC, former.c_str());
 }

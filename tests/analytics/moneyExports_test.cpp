@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 using namespace tav;
 
@@ -197,8 +196,7 @@ TEST_F(MoneyExports, EveryCellAndTotalIsTheDatabasesOwnAggregateInEveryFormatEit
             const QString got = cells.value(it.key()), expected = it.value();
             if (e.file.endsWith(".xlsx") && significantDigits(expected) > 15) {
                 // A spreadsheet's number is a double: the nearest one to the exact value.
-                EXPECT_EQ(std::strtod(got.toLatin1().constData(), nullptr),
-                          std::strtod(expected.toLatin1().constData(), nullptr))
+                EXPECT_EQ(got.toDouble(), expected.toDouble())
                     << it.key().toStdString() << ": " << got.toStdString() << " for " << expected.toStdString();
             } else {
                 EXPECT_EQ(normalized(got), normalized(expected)) << it.key().toStdString() << ": " << got.toStdString();
