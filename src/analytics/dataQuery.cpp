@@ -57,7 +57,8 @@ QList<CubeColumn> cubeColumns(const QList<ColumnInfo>& columns) {
         QString name = c.name.isEmpty() ? QStringLiteral("Поле") : c.name;
         for (int k = 2; taken.contains(name); ++k) name = QStringLiteral("%1 (%2)").arg(c.name).arg(k);
         taken.insert(name);
-        result.append({name, kindOfColumn(c)});
+        const ValueKind kind = kindOfColumn(c);
+        result.append({name, kind, kind == ValueKind::Currency ? -c.scale : -1});
     }
     return result;
 }
