@@ -2,6 +2,7 @@
 // and ends. Every failure is one Russian line on stderr and a non-zero exit.
 #include "cliCommands.h"
 #include "cliSession.h"
+#include "programLocale.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     // Pages and pictures are drawn without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // Numbers, dates and month names as the program writes them, also under LANG=C.
+    QLocale::setDefault(tav::programLocale(QLocale::system()));
     try {
         return run(app.arguments());
     } catch (const tav::cli::UsageError& e) {
