@@ -93,7 +93,8 @@ with tempfile.TemporaryDirectory() as work:
     check(done.returncode == 0 and '7701' in pdf_text(second), 'a stamp to the second finds 10:20:30.456: ' + done.stderr)
     isql(database, f"insert into pay (member_id, stamp, amount, kind, doc, n) values ({member}, "
                    "'2031-03-05 10:20:30.789', 100, 1, 'Окно', 7702);\ncommit;\n")
-    os.remove(second)
+    if os.path.exists(second):
+        os.remove(second)
     done = run('--database', database, 'receipt', '--member', member, '--stamp', '2031-03-05 10:20:30', '--out', second)
     fails_cleanly(done, second, 'two payments in one second')
     check('10:20:30.456' in done.stderr and '10:20:30.789' in done.stderr, 'both payments named: ' + done.stderr)
