@@ -65,9 +65,12 @@ bool hasVariable(const report::Report& report, const QString& name) {
         if (v.name.compare(name, Qt::CaseInsensitive) == 0) return true;
     for (const report::Query& q : design.queries)
         if (toPositional(q.sql).params.contains(name.toUpper())) return true;
-    // Texts, conditions and scripts name the variables the program sets (the
-    // cash receipt order's eight), wherever the template holds them.
-    return spellsName(QString::fromUtf8(report::saveTemplate(design)), name);
+    // Texts and conditions name the variables the program sets (the cash
+    // receipt order's eight), wherever the template holds them; the queries'
+    // own words (columns, tables) are no variables.
+    report::ReportTemplate withoutQueries = design;
+    withoutQueries.queries.clear();
+    return spellsName(QString::fromUtf8(report::saveTemplate(withoutQueries)), name);
 }
 
 } // namespace tav::cli
