@@ -77,6 +77,16 @@ QString generatorCall(const QString& s) {
 
 bool runsDynamicSql(const QString& s) { return spells(s, {QStringLiteral("EXECUTE"), QStringLiteral("STATEMENT")}); }
 
+// Whether the text names the object: as a word, or quoted with its inner
+// quotes doubled (a name with a quote in it is spelt only that way).
+bool names(const QString& s, const QString& name) {
+    if (spells(s, {name})) return true;
+    if (!name.contains(u'"')) return false;
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return s.contains(u'"' + quoted + u'"', Qt::CaseInsensitive);
+}
+
 // Where the quoted text starting at i (on its opening quote) ends, a doubled
 // quote staying inside; the text's end when it is not closed.
 qsizetype quotedEnd(const QString& s, qsizetype i) {
@@ -170,7 +180,7 @@ struct StoredSelectGuard::Catalog {
 
     const Object* dangerousNamedIn(const QString& sql, QString* name) const {
         for (const auto& [objectName, object] : objects)
-            if (!object.danger.isEmpty() && spells(sql, {objectName})) {
+            if (!object.danger.isEmpty() && names(sql, objectName)) {
                 *name = objectName;
                 return &object;
             }
@@ -243,11 +253,18 @@ const StoredSelectGuard::Catalog& StoredSelectGuard::catalog() {
         add(table, QStringLiteral("Таблица"), QStringLiteral("таблицу"), text(r[2]),
             r[2].isNull() ? unreadable : QString());
     }
-    // Generators (type 14) and the objects each one uses, as the server records them.
+    // A domain's check is worked out whenever a value becomes one: a cast to
+    // the domain, a procedure's parameter or variable of it.
+    for (const QVariantList& r : db.select(QStringLiteral("select rdb$field_name, rdb$validation_source from rdb$fields "
+                                                          "where rdb$validation_blr is not null and") + user))
+        add(text(r[0]), QStringLiteral("Домен"), QStringLiteral("домен"), text(r[1]),
+            r[1].isNull() ? unreadable : QString());
+    // Generators (type 14) and the objects each one uses (domains: type 9), as
+    // the server records them; a domain's check records its own under type 4.
     for (const QVariantList& r : db.select(QStringLiteral(
              "select rdb$dependent_name, coalesce(rdb$package_name, rdb$depended_on_name), rdb$depended_on_type "
-             "from rdb$dependencies where rdb$dependent_type in (1, 3, 5, 15, 18, 19) "
-             "and rdb$depended_on_type in (0, 1, 5, 14, 15, 18, 19)"))) {
+             "from rdb$dependencies where rdb$dependent_type in (1, 3, 4, 5, 15, 18, 19) "
+             "and rdb$depended_on_type in (0, 1, 5, 9, 14, 15, 18, 19)"))) {
         const QString dependent = tableOfDomain.value(text(r[0]).trimmed(), text(r[0]).trimmed());
         const auto found = all.find(dependent);
         if (found == all.end()) continue;
@@ -265,7 +282,7 @@ const StoredSelectGuard::Catalog& StoredSelectGuard::catalog() {
             if (!o.danger.isEmpty()) continue;
             for (const auto& [otherName, other] : all) {
                 if (other.danger.isEmpty() || otherName == name) continue;
-                if (!o.uses.contains(otherName) && !spells(o.source, {otherName})) continue;
+                if (!o.uses.contains(otherName) && !names(o.source, otherName)) continue;
                 o.danger = QStringLiteral("берет их через %1 «%2»").arg(other.through, otherName);
                 changed = true;
                 break;

@@ -14,11 +14,13 @@
 //    server does;
 //  - the text spells GEN_ID or NEXT VALUE FOR nowhere, strings and comments
 //    included, so that no reading of quotes can hide a call;
-//  - the text names no procedure, function, package, view or table whose
+//  - the text names no procedure, function, package, view, table (its
+//    computed columns) or domain (its check, worked out by a cast) whose
 //    definition draws a generator, runs dynamic SQL or external code, or
 //    cannot be read, directly or through the objects it uses (the server's
 //    RDB$DEPENDENCIES and the stored sources, which also cover what the
-//    dependencies leave out: the views and EXECUTE STATEMENT);
+//    dependencies leave out: the views and EXECUTE STATEMENT); a name with a
+//    quote in it counts also in its quoted spelling;
 //  - the server describes the prepared statement as a select.
 // A refused statement is an Error with a Russian message; nothing of it runs.
 #include "error.h"
