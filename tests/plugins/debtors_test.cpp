@@ -12,8 +12,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 
+#include <firebird/Interface.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -149,6 +151,12 @@ TEST_F(Debtors, AfterAReconnectTheOpenWindowReadsThroughTheNewAttachment)
     };
 
     // The connection is renewed while the window is open: the window reads again by itself.
+    // The attachment the window was given is kept (detached) through the reconnect, so
+    // that a window holding it would read a closed connection rather than the new
+    // attachment, which the allocator tends to put at the freed one's address.
+    Firebird::IAttachment *given = t.db().attachment();
+    given->addRef();
+    const auto keep = qScopeGuard([given] { given->release(); });
     const int first = settled[0][0].toInt();
     owe(first, "2031-03-05 10:20:30");
     EXPECT_FALSE(shown().contains(first));
