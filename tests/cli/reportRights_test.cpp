@@ -113,10 +113,12 @@ TEST_F(ServerCliReportRights, AReportRunsOnlyForTheRolesItsRightsNameAndForSysdb
                 continue;
             }
             EXPECT_EQ(code, 1);
-            EXPECT_EQ(error.trimmed(), QString("Отчет %1 недоступен пользователю %2 %3: его права (IBE$REPORT_RIGHTS) "
-                                               "не называют эту роль")
-                                           .arg(id)
-                                           .arg(c.user, c.role.isEmpty() ? "без роли" : "с ролью " + c.role));
+            EXPECT_EQ(error.trimmed().toStdString(),
+                      QString("Отчет %1 недоступен пользователю %2 %3: его права (IBE$REPORT_RIGHTS) "
+                              "не называют эту роль")
+                          .arg(id)
+                          .arg(c.user, c.role.isEmpty() ? "без роли" : "с ролью " + c.role)
+                          .toStdString());
             EXPECT_EQ(error.count('\n'), 1);
             EXPECT_FALSE(QFile::exists(out));
         }
