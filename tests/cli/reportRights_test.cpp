@@ -56,21 +56,8 @@ struct ServerCliReportRights : ::testing::Test {
                             "ibe$report_rights) values (:id, :name, :source, :rights)",
                             {{"id", id}, {"name", QString("Отчет %1").arg(id)}, {"source", titled("Отчет")},
                              {"rights", rights[id - 1]}});
-        asAdministrator(QString("create user %1 password 'kassa'").arg(kassir));
-        asAdministrator(QString("grant %1 to %2").arg(role, kassir));
-    }
-    void asAdministrator(const QString& sql) const {
-        Database db;
-        db.open(t->params());
-        db.execute(sql);
-        db.close();
-    }
-    void TearDown() override {
-        if (!t) return;
-        try {
-            asAdministrator(QString("drop user %1").arg(kassir));
-        } catch (const Error&) {
-        }
+        t->createLogin(kassir, "kassa");
+        t->executeAlone(QString("grant %1 to %2").arg(role, kassir));
     }
 
     // Runs tav-cli report as the user (with the role when one is given); the exit code.
