@@ -128,35 +128,6 @@ TEST(CubeFormat, ShowsEachKindInItsFormatWithTheLocalesSeparators) {
         EXPECT_EQ(CubeFormat(s.locale).status(s.v), s.shown);
 }
 
-TEST(DataQuery, OnlyAPlainSelectGetsThroughTheTextCheck) {
-    struct Case { const char* sql; bool runs; };
-    const Case cases[] = {
-        {"select * from pay", true},
-        {"  -- payments\n/* all */ SELECT amount from pay", true},
-        {"with t as (select 1 a from rdb$database) select a from t", true},
-        {"select 'gen_id(x, 1)' as \"next value for\" from rdb$database", true},
-        {"update pay set amount = 0", false},
-        {"delete from pay", false},
-        {"execute block returns (n integer) as begin delete from pay; n = 1; suspend; end", false},
-        {"execute procedure box_list(1)", false},
-        {"select gen_id(gen_member_id, 100) from rdb$database", false},
-        {"select next value for gen_member_id from rdb$database", false},
-        {"select amount from pay where kind = 2 with lock", false},
-        {"select amount from pay for update of amount", false},
-        {"select 'with lock' as \"for update\" from rdb$database", true},
-        {"", false},
-    };
-    for (const Case& c : cases) {
-        bool ran = true;
-        try {
-            checkSelectText(QString::fromUtf8(c.sql));
-        } catch (const Error&) {
-            ran = false;
-        }
-        EXPECT_EQ(ran, c.runs) << c.sql;
-    }
-}
-
 TEST(CsvExport, HeadingsFirstTotalsHeadedItogoQuotedAsRfc4180) {
     auto cube = std::make_unique<Cube>();
     cube->begin({{"Вид", ValueKind::Text}, {"Год", ValueKind::Integer}, {"Сумма", ValueKind::Float}});

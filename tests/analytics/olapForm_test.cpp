@@ -201,6 +201,7 @@ TEST_F(OlapWindowTest, StatementsThatWouldChangeDataAreRefusedAndChangeNothing) 
         "delete from pay",
         "execute block returns (n integer) as begin delete from pay; n = 1; suspend; end",
         "select gen_id(gen_member_id, 1000) as n from rdb$database",
+        "select q'{'}' as A, gen_id(gen_member_id, 1000) as G from rdb$database",
         "select amount from pay with lock",
         "select amount from pay for update",
         // Passes every check of the text; the read-only transaction stops it.
