@@ -333,6 +333,9 @@ void TfrmOlap::rebuildCube() {
     if (sql.trimmed().isEmpty()) return;   // the cube stays as it was
     fdsOLAP->setStatement(sql);
     analysis->setCaption(queryName());
+    // The progress lets events through: the layouts wait until the rows are read.
+    const bool layoutsDue = layoutsTimer->isActive();
+    layoutsTimer->stop();
     ReadingProgress progress(this, progressDelayMs);
     fdsOLAP->setProgress([&progress](qint64 rows, qint64 elapsedMs) { return progress(rows, elapsedMs); });
     try {
@@ -341,6 +344,7 @@ void TfrmOlap::rebuildCube() {
         reportFailure(failure.text);
     }
     fdsOLAP->setProgress({});
+    if (layoutsDue) layoutsTimer->start();
     unchangedLayout = analysis->layout();
 }
 

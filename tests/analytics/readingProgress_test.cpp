@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,26 @@ TEST_F(OlapWindowTest, ALongReadingShowsItsProgressAndOtmenaStopsItWithoutAnErro
     w->refreshData();
     EXPECT_TRUE(w->analysis->isOpen());
     EXPECT_EQ(w->analysis->cube().rowCount(), 10000u);
+}
+
+// The progress lets events through while the rows arrive: a layouts reading
+// due from an earlier move waits until the cube is read.
+TEST_F(OlapWindowTest, TheLayoutsAreNotReadWhileTheRowsArrive) {
+    t.db().execute("insert into analitic (id, name, select_sql) values (91, 'Большой', :SQL)", {{"SQL", tenThousandRows}});
+    auto w = openWindow();
+    ASSERT_TRUE(settle(*w));
+    w->progressDelayMs = 0;
+    w->layoutsTimer->setInterval(0);   // due at the first event the progress lets through
+    QSignalSpy layoutsRead(w->fdsShema, &Dataset::reset);
+    w->fdsAnalitic->setCurrentRow(1);
+    layoutsRead.clear();
+    selectQuery(*w, "Большой");
+    EXPECT_EQ(layoutsRead.count(), 0);
+    EXPECT_TRUE(w->analysis->isOpen());
+    EXPECT_EQ(w->analysis->cube().rowCount(), 10000u);
+    ASSERT_TRUE(settle(*w));
+    EXPECT_EQ(w->fdsShema->rowCount(), 0);   // the big query's layouts (none), read once it is shown
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
 TEST(ReadingProgressText, CountsRowsAndWholeSeconds) {
