@@ -21,6 +21,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <limits>
 
@@ -85,6 +86,14 @@ double nowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The process's processor time: the embedded server works in this process,
+// so it counts the database's work too, and the load of the machine blurs it less.
+double cpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 long peakKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -93,6 +102,8 @@ long peakKb() {
 
 struct Best {
     double bare = std::numeric_limits<double>::max();
+    double bareCpu = std::numeric_limits<double>::max();
+    double fetchAndBuildCpu = std::numeric_limits<double>::max();
     double fetchAndBuild = std::numeric_limits<double>::max();
     double fetch = std::numeric_limits<double>::max();
     double build = std::numeric_limits<double>::max();
@@ -168,7 +179,9 @@ double readBare() {
 
 void BareFetch(benchmark::State& state) {
     for (auto _ : state) {
+        const double cpuStart = cpuMs();
         const double ms = readBare();
+        best.bareCpu = std::min(best.bareCpu, cpuMs() - cpuStart);
         best.bare = std::min(best.bare, ms);
         state.SetIterationTime(ms / 1000);
     }
@@ -187,7 +200,9 @@ void BuildWhileFetching(benchmark::State& state) {
     for (auto _ : state) {
         Cube cube;
         double building = 0;
+        const double cpuStart = cpuMs();
         best.fetchAndBuild = std::min(best.fetchAndBuild, readPayments(&cube, &building));
+        best.fetchAndBuildCpu = std::min(best.fetchAndBuildCpu, cpuMs() - cpuStart);
         best.build = std::min(best.build, building);
         best.cubeBytes = cube.memoryBytes();
         state.SetIterationTime(building / 1000);
@@ -239,6 +254,8 @@ void printRatios() {
                 best.build / best.fetch);
     std::printf("  fetch + build           %9.1f ms   (fetch + build) / bare fetch = %.3f (goal at most 1.3)\n",
                 best.fetchAndBuild, best.fetchAndBuild / best.bare);
+    std::printf("  processor time          %9.1f ms bare fetch, %.1f ms fetch + build, ratio %.3f\n", best.bareCpu,
+                best.fetchAndBuildCpu, best.fetchAndBuildCpu / best.bareCpu);
     std::printf("  re-arrange (move kind)  %9.1f ms\n", best.rearrange);
     std::printf("  server GROUP BY         %9.1f ms   re-arrange / GROUP BY = %.3f (goal at most 0.5)\n",
                 best.groupBy, best.rearrange / best.groupBy);
