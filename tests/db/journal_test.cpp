@@ -260,3 +260,34 @@ TEST(JournalInstall, AddsTheJournalToAnOlderDatabaseAndRenewsItsTriggers) {
     EXPECT_EQ(entries(db), QList<Entry>({{"MEMBER", "1", "U", "", 1, {{"F", "Иванов", "Петров"}}},
                                          {"MEMBER", "1", "U", "", 1, {{"BIOGRAPHY", N, life}}}}));
 }
+
+// The embedded engine takes the user's name as given, so the file's own
+// permissions keep out whoever may not open it; under any name but the
+// owner's the grants and the guard hold as they do on a server.
+TEST(Journal, OnTheEmbeddedFileOnlyTheOwnersNameMayChangeIt) {
+    TestDatabase t{TestDatabase::Content::Schema};
+    runAll(t.db(), {"insert into member (id, f) values (1, 'Иванов')", "grant all on member to public"});
+    ASSERT_EQ(entries(t.db()).size(), 1);
+
+    Database cashier;
+    cashier.open({.database = t.params().database, .user = "KASSIR1"});
+    cashier.execute("update member set f = 'Петров' where id = 1");   // his change is journaled
+    for (const char* sql : {"delete from journal", "update journal set user_name = 'SYSDBA'",
+                            "insert into journal (user_name, transaction_id, table_name, record_key, kind, changes) "
+                            "values ('SYSDBA', 0, 'MEMBER', '1', 'D', '')",
+                            "alter trigger MEMBER_JOURNAL inactive", "drop table journal"})
+        EXPECT_THROW(cashier.execute(sql), DbError) << sql;
+    cashier.close();
+
+    // A mistaken grant of everything on the journal: the guard still refuses.
+    t.db().execute("grant all on journal to public");
+    cashier.open({.database = t.params().database, .user = "KASSIR1"});
+    for (const char* sql : {"delete from journal", "update journal set user_name = 'SYSDBA'"})
+        EXPECT_THROW(cashier.execute(sql), DbError) << sql;
+    cashier.close();
+
+    const QList<QVariantList> users = t.db().select("select user_name from journal order by changed_at, rdb$db_key");
+    ASSERT_EQ(users.size(), 2);
+    EXPECT_EQ(users[0][0].toString(), "SYSDBA");
+    EXPECT_EQ(users[1][0].toString(), "KASSIR1");
+}
