@@ -23,7 +23,7 @@ NOTE = '=1+1 "в кавычках", \'апостроф\'\nвторая стро�
 
 
 def isql(database, user, sql):
-    done = subprocess.run(['isql-fb', '-q', '-b', '-user', user, database], input=sql, capture_output=True,
+    done = subprocess.run(['isql-fb', '-q', '-b', '-ch', 'UTF8', '-user', user, database], input=sql, capture_output=True,
                           text=True)
     check(done.returncode == 0, f'isql as {user}: {done.stderr}')
     return done.stdout
@@ -73,7 +73,7 @@ with tempfile.TemporaryDirectory() as work:
     check(by.get(('KASSIR1', 'Изменение', 'Сумма'), [''] * 11)[9:] == ['1\u00a0500,00', '500,00'],
           'the amount changed by KASSIR1, old and new side by side, money with kopecks under LANG=C')
     check(by.get(('KASSIR1', 'Изменение', 'Примечание'), [''] * 11)[9:] == ['', NOTE],
-          'a note with a formula sign, quotes and a line feed comes back as text')
+          f"a note with a formula sign, quotes and a line feed comes back as text: {by.get(('KASSIR1', 'Изменение', 'Примечание'))}")
     deleted = [r for r in rows[1:] if r[1] == 'KASSIR2']
     check(len(deleted) > 0 and all(r[7] == 'Удаление' for r in deleted), 'deleted by KASSIR2')
     check(by.get(('KASSIR2', 'Удаление', 'Сумма'), [''] * 11)[9:] == ['500,00', ''], 'the deletion keeps the amount')
