@@ -12,6 +12,7 @@
 #include "database.h"
 #include "dataset.h"
 #include "payments.h"
+#include "transaction.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -43,12 +44,17 @@ QString runTool(const QString& program, const QStringList& arguments) {
     return QString::fromLocal8Bit(tool.readAllStandardOutput());
 }
 
-// The pages this connection has written so far.
+// The pages this connection has written so far. The monitoring tables show
+// a transaction the moment it first reads them, so each reading is a
+// transaction of its own.
 qint64 pagesWritten(Database& db) {
-    return db
-        .selectValue(QStringLiteral("select s.MON$PAGE_WRITES from MON$ATTACHMENTS a join MON$IO_STATS s "
-                                    "on s.MON$STAT_ID = a.MON$STAT_ID where a.MON$ATTACHMENT_ID = current_connection"))
-        .toLongLong();
+    WriteTransaction fresh(db);
+    const qint64 pages =
+        db.selectValue(QStringLiteral("select s.MON$PAGE_WRITES from MON$ATTACHMENTS a join MON$IO_STATS s "
+                                      "on s.MON$STAT_ID = a.MON$STAT_ID where a.MON$ATTACHMENT_ID = current_connection"))
+            .toLongLong();
+    fresh.commit();
+    return pages;
 }
 
 struct Round {

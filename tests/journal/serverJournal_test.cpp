@@ -166,8 +166,6 @@ TEST_F(ServerJournal, APaymentChangedByOneCashierAndDeletedByAnotherShowsBothWit
     EXPECT_EQ(list.index(1, kindColumn).data().toString(), "Изменение");
     EXPECT_EQ(list.index(2, userColumn).data().toString(), cashierB);
     EXPECT_EQ(list.index(2, kindColumn).data().toString(), "Удаление");
-    window.view->list->setCurrentRow(1);
-    window.grab().save(QDir::temp().filePath("tav-journal-server.png"));
 
     QTemporaryDir dir;
     QProcess tool;
