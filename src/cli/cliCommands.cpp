@@ -8,10 +8,12 @@
 namespace tav::cli {
 
 Command olapCommand();
+Command importCommand();
 
 std::span<const Command> commands() {
     static const std::vector<Command> all{
         contactsCommand(),
+        importCommand(),
         olapCommand(),
         reportCommand(),
         receiptCommand(),

@@ -1,0 +1,242 @@
+#include "rowPlanner.h"
+
+#include <QDateTime>
+
+namespace tav::import {
+
+namespace {
+
+const QString F = QStringLiteral("F"), I = QStringLiteral("I"), O = QStringLiteral("O"), BD = QStringLiteral("BD"),
+              ID = QStringLiteral("ID"), PERSON = QStringLiteral("PERSON");
+
+bool sameValue(ValueType type, const QVariant& mine, const QVariant& stored) {
+    if (stored.isNull()) return false;
+    switch (type) {
+    case ValueType::Money: return qRound64(stored.toDouble() * 100) == mine.toLongLong();
+    case ValueType::Date: return stored.toDate() == mine.toDate();
+    case ValueType::Stamp: return stored.toDateTime() == mine.toDateTime();
+    case ValueType::Text:
+    case ValueType::FullName: return stored.toString() == mine.toString();
+    default: return stored.toLongLong() == mine.toLongLong();
+    }
+}
+
+QString numbers(const QList<qint64>& ids) {
+    QStringList texts;
+    for (const qint64 id : ids) texts.append(QStringLiteral("№ %1").arg(id));
+    texts.sort();
+    return texts.join(QStringLiteral(", "));
+}
+
+// A row's values as one text, to find a row typed twice.
+QString signature(const QVariantMap& values) {
+    QStringList parts;
+    for (auto it = values.begin(); it != values.end(); ++it) parts.append(it.key() + u'=' + it.value().toString());
+    return parts.join(u'\x1f');
+}
+
+} // namespace
+
+RowPlanner::RowPlanner(const KindSpec& kind, const StoredRecords& stored, QString key)
+    : kind(kind), stored(stored), key(std::move(key)) {}
+
+RowPlan RowPlanner::plan(qsizetype sourceRow, RowValues read) {
+    RowPlan plan{sourceRow, Fate::Refused, {}, std::move(read.values), {}};
+    if (!read.problems.isEmpty()) {
+        plan.reason = read.problems.join(QStringLiteral("; "));
+        return plan;
+    }
+    switch (kind.kind) {
+    case RecordKind::Persons: planPerson(plan); break;
+    case RecordKind::Boxes: planBox(plan); break;
+    case RecordKind::Cars: planCar(plan); break;
+    case RecordKind::Payments: planPayment(plan); break;
+    }
+    if (plan.fate == Fate::Refused && plan.reason.isEmpty()) plan.reason = QStringLiteral("строка не прочитана");
+    return plan;
+}
+
+bool RowPlanner::firstWith(const QString& recordKey, RowPlan& plan) {
+    const auto known = seen.constFind(recordKey);
+    if (known != seen.constEnd()) {
+        plan.fate = Fate::Refused;
+        plan.reason = QStringLiteral("повторяет строку %1").arg(*known + 1);
+        return false;
+    }
+    seen.insert(recordKey, plan.sourceRow);
+    return true;
+}
+
+void RowPlanner::compareWith(const QVariantMap* record, RowPlan& plan) {
+    if (!record) {
+        plan.fate = Fate::New;
+        return;
+    }
+    plan.fate = Fate::Unchanged;
+    for (auto it = plan.values.begin(); it != plan.values.end(); ++it) {
+        const FieldSpec* field = kind.field(it.key());
+        const ValueType type = field ? field->type : ValueType::Text;
+        if (!sameValue(type, it.value(), record->value(it.key()))) plan.fate = Fate::Update;
+    }
+}
+
+bool RowPlanner::resolvePerson(RowPlan& plan, const QString& numberField, bool byName) {
+    QVariantMap& values = plan.values;
+    if (values.contains(numberField) && !byName) {
+        values.remove(PERSON);
+        const qint64 id = values.value(numberField).toLongLong();
+        if (stored.persons.contains(id)) return true;
+        plan.reason = QStringLiteral("нет персоны № %1").arg(id);
+        return false;
+    }
+    if (!values.contains(PERSON)) {
+        values.remove(numberField);
+        return true;
+    }
+    const QString name = values.take(PERSON).toString();
+    const QString nameKey = personNameKey(name);
+    const QList<qint64> found = name.contains(u'.') ? stored.personsByShortName.values(nameKey)
+                                                    : stored.personsByFullName.values(nameKey);
+    if (found.isEmpty()) {
+        plan.reason = QStringLiteral("нет персоны «%1»").arg(name);
+        return false;
+    }
+    if (found.size() > 1) {
+        plan.reason = QStringLiteral("«%1» подходит к нескольким персонам: %2").arg(name, numbers(found));
+        return false;
+    }
+    values.insert(numberField, found.first());
+    return true;
+}
+
+void RowPlanner::planPerson(RowPlan& plan) {
+    QVariantMap& values = plan.values;
+    values.remove(QStringLiteral("FIO"));
+    const QString surname = values.value(F).toString();
+    if (surname.isEmpty()) {
+        plan.reason = QStringLiteral("нет фамилии");
+        return;
+    }
+    if (key == ID) {
+        if (!values.contains(ID)) {
+            plan.reason = QStringLiteral("нет № п/п, а персоны ищутся по номеру");
+            return;
+        }
+        const qint64 id = values.value(ID).toLongLong();
+        if (!firstWith(QStringLiteral("id:%1").arg(id), plan)) return;
+        plan.key = id;
+        const auto record = stored.persons.constFind(id);
+        compareWith(record == stored.persons.constEnd() ? nullptr : &*record, plan);
+        if (plan.fate == Fate::New) personIdsTaken.insert(id);
+        return;
+    }
+    const QString nameKey = personNameKey(surname + u' ' + values.value(I).toString() + u' ' + values.value(O).toString());
+    const QDate birth = values.value(BD).toDate();
+    if (!firstWith(nameKey + u'|' + birth.toString(Qt::ISODate), plan)) return;
+    QList<qint64> namesakes = stored.personsByFullName.values(nameKey);
+    if (birth.isValid()) {
+        QList<qint64> sameBirth, noBirth;
+        for (const qint64 id : namesakes) {
+            const QDate storedBirth = stored.persons.value(id).value(BD).toDate();
+            if (storedBirth == birth) sameBirth.append(id);
+            else if (!storedBirth.isValid()) noBirth.append(id);
+        }
+        namesakes = sameBirth.isEmpty() ? noBirth : sameBirth;
+    }
+    if (namesakes.size() > 1) {
+        plan.reason = QStringLiteral("подходит к нескольким персонам: %1").arg(numbers(namesakes));
+        return;
+    }
+    if (namesakes.isEmpty()) {
+        // The number of the file is kept for a new person when nobody has it yet.
+        const qint64 id = values.value(ID).toLongLong();
+        if (values.contains(ID) && (stored.persons.contains(id) || personIdsTaken.contains(id))) values.remove(ID);
+        if (values.contains(ID)) personIdsTaken.insert(id);
+        plan.fate = Fate::New;
+        return;
+    }
+    values.remove(ID);
+    plan.key = namesakes.first();
+    compareWith(&*stored.persons.constFind(namesakes.first()), plan);
+}
+
+void RowPlanner::planBox(RowPlan& plan) {
+    if (!plan.values.contains(ID)) {
+        plan.reason = QStringLiteral("нет номера бокса");
+        return;
+    }
+    const qint64 id = plan.values.value(ID).toLongLong();
+    if (id == 0) {
+        plan.reason = QStringLiteral("номер 0 — ни бокс, ни подвал");
+        return;
+    }
+    if (!firstWith(QStringLiteral("box:%1").arg(id), plan)) return;
+    if (!resolvePerson(plan, QStringLiteral("OWNER_ID"), false)) return;
+    plan.key = id;
+    const auto record = stored.boxes.constFind(id);
+    compareWith(record == stored.boxes.constEnd() ? nullptr : &*record, plan);
+}
+
+void RowPlanner::planCar(RowPlan& plan) {
+    const QString plate = plan.values.value(QStringLiteral("GOS_NUMBER")).toString().simplified();
+    if (plate.isEmpty()) {
+        plan.reason = QStringLiteral("нет гос. номера");
+        return;
+    }
+    if (!firstWith(plateKey(plate), plan)) return;
+    if (!resolvePerson(plan, QStringLiteral("OWNER"), false)) return;
+    const auto record = stored.cars.constFind(plateKey(plate));
+    if (record == stored.cars.constEnd()) {
+        plan.values.insert(QStringLiteral("GOS_NUMBER"), plate);
+        plan.fate = Fate::New;
+        return;
+    }
+    plan.values.remove(QStringLiteral("GOS_NUMBER"));
+    plan.key = record->value(QStringLiteral("GOS_NUMBER"));
+    compareWith(&*record, plan);
+}
+
+void RowPlanner::planPayment(RowPlan& plan) {
+    QVariantMap& values = plan.values;
+    const QString member = QStringLiteral("MEMBER_ID");
+    if (!resolvePerson(plan, member, key == PERSON)) return;
+    if (!values.contains(member)) plan.reason = QStringLiteral("не указана персона");
+    else if (!values.contains(QStringLiteral("STAMP"))) plan.reason = QStringLiteral("нет даты");
+    else if (!values.contains(QStringLiteral("AMOUNT"))) plan.reason = QStringLiteral("нет суммы");
+    if (!plan.reason.isEmpty()) return;
+
+    if (values.contains(QStringLiteral("KIND"))) {
+        const QString kindText = values.value(QStringLiteral("KIND")).toString();
+        bool number = false;
+        const qint64 kindId = kindText.toLongLong(&number);
+        const auto named = stored.payKindsByName.constFind(normalisedTitle(kindText));
+        if (number && kindId >= -32768 && kindId <= 32767) values.insert(QStringLiteral("KIND"), kindId);
+        else if (named != stored.payKindsByName.constEnd()) values.insert(QStringLiteral("KIND"), *named);
+        else {
+            plan.reason = QStringLiteral("неизвестный вид платежа «%1»").arg(kindText);
+            return;
+        }
+    }
+    if (values.contains(QStringLiteral("BOX_ID")) && !stored.boxes.contains(values.value(QStringLiteral("BOX_ID")).toLongLong())) {
+        plan.reason = QStringLiteral("нет бокса № %1").arg(values.value(QStringLiteral("BOX_ID")).toLongLong());
+        return;
+    }
+    if (!firstWith(QStringLiteral("row:") + signature(values), plan)) return;
+
+    // Payments of one person on one day without a time are told apart by
+    // seconds in the order of the file, so the same file finds them again.
+    const qint64 person = values.value(member).toLongLong();
+    QDateTime stamp = values.value(QStringLiteral("STAMP")).toDateTime();
+    if (stamp.time() == QTime(0, 0)) {
+        int& before = paymentsOnDay[QStringLiteral("%1|%2").arg(person).arg(stamp.date().toJulianDay())];
+        stamp = stamp.addSecs(before++);
+        values.insert(QStringLiteral("STAMP"), stamp);
+    }
+    const QString paymentId = paymentKey(person, stamp);
+    if (!firstWith(QStringLiteral("pay:") + paymentId, plan)) return;
+    plan.key = paymentId;
+    const auto record = stored.payments.constFind(paymentId);
+    compareWith(record == stored.payments.constEnd() ? nullptr : &*record, plan);
+}
+
+} // namespace tav::import

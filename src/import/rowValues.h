@@ -1,0 +1,24 @@
+#pragma once
+// The values of one sheet row, read by the matched columns' fields: each
+// cell converted to what its field holds, or the reason it cannot be.
+#include "columnMatch.h"
+
+#include <QVariantMap>
+
+namespace tav::import {
+
+struct RowValues {
+    // By field name: QString for texts and person names, qint64 for whole
+    // numbers and kopecks, QDate, QDateTime for stamps, int 0/1 for flags.
+    // "ФИО" is split into F, I and O. An empty cell gives no value.
+    QVariantMap values;
+    QStringList problems;   // Russian, one per cell that could not be read
+    bool empty = true;      // no matched cell holds anything
+};
+
+RowValues readRow(const KindSpec& kind, const ColumnMatch& match, const SheetRow& row);
+
+// "Иванов Иван Иванович" -> F, I, O; a fourth word and beyond join the patronymic.
+void splitFullName(const QString& fullName, QVariantMap& into);
+
+} // namespace tav::import
