@@ -33,7 +33,7 @@ QString cellText(QXmlStreamReader& xml) {
             ++depth;
             const QStringView name = xml.name();
             if (name == u"p" && paragraphs++ > 0) text += u'\n';
-            else if (name == u"s") text += QString(qMin(repeats(xml, "c"), qsizetype(1000)), u' ');
+            else if (name == u"s") text += QString(qMin(repeats(xml, "text:c"), qsizetype(1000)), u' ');
             else if (name == u"tab") text += u'\t';
             else if (name == u"line-break") text += u'\n';
             else if (name == u"annotation") {

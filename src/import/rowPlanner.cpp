@@ -42,25 +42,38 @@ RowPlanner::RowPlanner(const KindSpec& kind, const StoredRecords& stored, QStrin
 
 RowPlan RowPlanner::plan(qsizetype sourceRow, RowValues read) {
     RowPlan plan{sourceRow, Fate::Refused, {}, std::move(read.values), {}};
-    if (!read.problems.isEmpty()) {
-        plan.reason = read.problems.join(QStringLiteral("; "));
-        return plan;
-    }
+    unreadable = !read.problems.isEmpty();
+    failedFields = read.failed;
     switch (kind.kind) {
     case RecordKind::Persons: planPerson(plan); break;
     case RecordKind::Boxes: planBox(plan); break;
     case RecordKind::Cars: planCar(plan); break;
     case RecordKind::Payments: planPayment(plan); break;
     }
-    if (plan.fate == Fate::Refused && plan.reason.isEmpty()) plan.reason = QStringLiteral("строка не прочитана");
+    // Every mistake of the row is named: the cells that did not read first, then what the planner found.
+    if (unreadable) {
+        plan.fate = Fate::Refused;
+        QStringList reasons = read.problems;
+        if (!plan.reason.isEmpty()) reasons.append(plan.reason);
+        plan.reason = reasons.join(QStringLiteral("; "));
+    }
+    if (plan.fate == Fate::Refused && plan.reason.isEmpty()) refuse(plan, QStringLiteral("строка не прочитана"));
     return plan;
+}
+
+bool RowPlanner::absent(const RowPlan& plan, const QString& field) const {
+    return !plan.values.contains(field) && !failedFields.contains(field);
+}
+
+void RowPlanner::refuse(RowPlan& plan, const QString& reason) {
+    plan.fate = Fate::Refused;
+    plan.reason = plan.reason.isEmpty() ? reason : plan.reason + QStringLiteral("; ") + reason;
 }
 
 bool RowPlanner::firstWith(const QString& recordKey, RowPlan& plan) {
     const auto known = seen.constFind(recordKey);
     if (known != seen.constEnd()) {
-        plan.fate = Fate::Refused;
-        plan.reason = QStringLiteral("повторяет строку %1").arg(*known + 1);
+        refuse(plan, QStringLiteral("повторяет строку %1").arg(*known + 1));
         return false;
     }
     seen.insert(recordKey, plan.sourceRow);
@@ -86,7 +99,7 @@ bool RowPlanner::resolvePerson(RowPlan& plan, const QString& numberField, bool b
         values.remove(PERSON);
         const qint64 id = values.value(numberField).toLongLong();
         if (stored.persons.contains(id)) return true;
-        plan.reason = QStringLiteral("нет персоны № %1").arg(id);
+        refuse(plan, QStringLiteral("нет персоны № %1").arg(id));
         return false;
     }
     if (!values.contains(PERSON)) {
@@ -98,11 +111,11 @@ bool RowPlanner::resolvePerson(RowPlan& plan, const QString& numberField, bool b
     const QList<qint64> found = name.contains(u'.') ? stored.personsByShortName.values(nameKey)
                                                     : stored.personsByFullName.values(nameKey);
     if (found.isEmpty()) {
-        plan.reason = QStringLiteral("нет персоны «%1»").arg(name);
+        refuse(plan, QStringLiteral("нет персоны «%1»").arg(name));
         return false;
     }
     if (found.size() > 1) {
-        plan.reason = QStringLiteral("«%1» подходит к нескольким персонам: %2").arg(name, numbers(found));
+        refuse(plan, QStringLiteral("«%1» подходит к нескольким персонам: %2").arg(name, numbers(found)));
         return false;
     }
     values.insert(numberField, found.first());
@@ -114,12 +127,12 @@ void RowPlanner::planPerson(RowPlan& plan) {
     values.remove(QStringLiteral("FIO"));
     const QString surname = values.value(F).toString();
     if (surname.isEmpty()) {
-        plan.reason = QStringLiteral("нет фамилии");
+        if (absent(plan, F) && absent(plan, QStringLiteral("FIO"))) refuse(plan, QStringLiteral("нет фамилии"));
         return;
     }
     if (key == ID) {
         if (!values.contains(ID)) {
-            plan.reason = QStringLiteral("нет № п/п, а персоны ищутся по номеру");
+            if (absent(plan, ID)) refuse(plan, QStringLiteral("нет № п/п, а персоны ищутся по номеру"));
             return;
         }
         const qint64 id = values.value(ID).toLongLong();
@@ -144,7 +157,7 @@ void RowPlanner::planPerson(RowPlan& plan) {
         namesakes = sameBirth.isEmpty() ? noBirth : sameBirth;
     }
     if (namesakes.size() > 1) {
-        plan.reason = QStringLiteral("подходит к нескольким персонам: %1").arg(numbers(namesakes));
+        refuse(plan, QStringLiteral("подходит к нескольким персонам: %1").arg(numbers(namesakes)));
         return;
     }
     if (namesakes.isEmpty()) {
@@ -162,12 +175,12 @@ void RowPlanner::planPerson(RowPlan& plan) {
 
 void RowPlanner::planBox(RowPlan& plan) {
     if (!plan.values.contains(ID)) {
-        plan.reason = QStringLiteral("нет номера бокса");
+        if (absent(plan, ID)) refuse(plan, QStringLiteral("нет номера бокса"));
         return;
     }
     const qint64 id = plan.values.value(ID).toLongLong();
     if (id == 0) {
-        plan.reason = QStringLiteral("номер 0 — ни бокс, ни подвал");
+        refuse(plan, QStringLiteral("номер 0 — ни бокс, ни подвал"));
         return;
     }
     if (!firstWith(QStringLiteral("box:%1").arg(id), plan)) return;
@@ -180,7 +193,7 @@ void RowPlanner::planBox(RowPlan& plan) {
 void RowPlanner::planCar(RowPlan& plan) {
     const QString plate = plan.values.value(QStringLiteral("GOS_NUMBER")).toString().simplified();
     if (plate.isEmpty()) {
-        plan.reason = QStringLiteral("нет гос. номера");
+        if (absent(plan, QStringLiteral("GOS_NUMBER"))) refuse(plan, QStringLiteral("нет гос. номера"));
         return;
     }
     if (!firstWith(plateKey(plate), plan)) return;
@@ -198,42 +211,48 @@ void RowPlanner::planCar(RowPlan& plan) {
 
 void RowPlanner::planPayment(RowPlan& plan) {
     QVariantMap& values = plan.values;
-    const QString member = QStringLiteral("MEMBER_ID");
-    if (!resolvePerson(plan, member, key == PERSON)) return;
-    if (!values.contains(member)) plan.reason = QStringLiteral("не указана персона");
-    else if (!values.contains(QStringLiteral("STAMP"))) plan.reason = QStringLiteral("нет даты");
-    else if (!values.contains(QStringLiteral("AMOUNT"))) plan.reason = QStringLiteral("нет суммы");
-    if (!plan.reason.isEmpty()) return;
-
-    if (values.contains(QStringLiteral("KIND"))) {
-        const QString kindText = values.value(QStringLiteral("KIND")).toString();
+    const QString member = QStringLiteral("MEMBER_ID"), stampField = QStringLiteral("STAMP"), kindField = QStringLiteral("KIND"),
+                  box = QStringLiteral("BOX_ID");
+    if (resolvePerson(plan, member, key == PERSON) && !values.contains(member)) refuse(plan, QStringLiteral("не указана персона"));
+    if (absent(plan, stampField)) refuse(plan, QStringLiteral("нет даты"));
+    if (absent(plan, QStringLiteral("AMOUNT"))) refuse(plan, QStringLiteral("нет суммы"));
+    if (values.contains(kindField)) {
+        const QString kindText = values.value(kindField).toString();
         bool number = false;
         const qint64 kindId = kindText.toLongLong(&number);
         const auto named = stored.payKindsByName.constFind(normalisedTitle(kindText));
-        if (number && kindId >= -32768 && kindId <= 32767) values.insert(QStringLiteral("KIND"), kindId);
-        else if (named != stored.payKindsByName.constEnd()) values.insert(QStringLiteral("KIND"), *named);
-        else {
-            plan.reason = QStringLiteral("неизвестный вид платежа «%1»").arg(kindText);
+        if (number && kindId >= -32768 && kindId <= 32767) values.insert(kindField, kindId);
+        else if (named != stored.payKindsByName.constEnd()) values.insert(kindField, *named);
+        else refuse(plan, QStringLiteral("неизвестный вид платежа «%1»").arg(kindText));
+    }
+    if (values.contains(box) && !stored.boxes.contains(values.value(box).toLongLong()))
+        refuse(plan, QStringLiteral("нет бокса № %1").arg(values.value(box).toLongLong()));
+    if (!plan.reason.isEmpty() || unreadable || !firstWith(QStringLiteral("row:") + signature(values), plan)) return;
+
+    const qint64 person = values.value(member).toLongLong();
+    QDateTime stamp = values.value(stampField).toDateTime();
+    if (stamp.time() == QTime(0, 0)) {
+        // A payment without a time is the stored one of that person, day,
+        // amount and kind (each stored payment answers one row); a new one
+        // takes the first free second of its day, so no stored payment is
+        // ever overwritten by a row that only names a day.
+        const QString dayKey = paymentDayKey(person, stamp.date(), values.value(QStringLiteral("AMOUNT")).toLongLong(),
+                                             values.value(kindField, 1).toLongLong());
+        for (const QString& storedKey : stored.paymentsByDay.values(dayKey)) {
+            if (paymentsMatched.contains(storedKey)) continue;
+            paymentsMatched.insert(storedKey);
+            plan.key = storedKey;
+            values.insert(stampField, stored.payments.value(storedKey).value(stampField));
+            plan.fate = Fate::Unchanged;
             return;
         }
-    }
-    if (values.contains(QStringLiteral("BOX_ID")) && !stored.boxes.contains(values.value(QStringLiteral("BOX_ID")).toLongLong())) {
-        plan.reason = QStringLiteral("нет бокса № %1").arg(values.value(QStringLiteral("BOX_ID")).toLongLong());
-        return;
-    }
-    if (!firstWith(QStringLiteral("row:") + signature(values), plan)) return;
-
-    // Payments of one person on one day without a time are told apart by
-    // seconds in the order of the file, so the same file finds them again.
-    const qint64 person = values.value(member).toLongLong();
-    QDateTime stamp = values.value(QStringLiteral("STAMP")).toDateTime();
-    if (stamp.time() == QTime(0, 0)) {
-        int& before = paymentsOnDay[QStringLiteral("%1|%2").arg(person).arg(stamp.date().toJulianDay())];
-        stamp = stamp.addSecs(before++);
-        values.insert(QStringLiteral("STAMP"), stamp);
+        while (stored.payments.contains(paymentKey(person, stamp)) || stampsTaken.contains(paymentKey(person, stamp)))
+            stamp = stamp.addSecs(1);
+        values.insert(stampField, stamp);
     }
     const QString paymentId = paymentKey(person, stamp);
     if (!firstWith(QStringLiteral("pay:") + paymentId, plan)) return;
+    stampsTaken.insert(paymentId);
     plan.key = paymentId;
     const auto record = stored.payments.constFind(paymentId);
     compareWith(record == stored.payments.constEnd() ? nullptr : &*record, plan);

@@ -19,6 +19,10 @@ private:
     void planCar(RowPlan& plan);
     void planPayment(RowPlan& plan);
 
+    // Marks the row refused, adding the reason to those found before.
+    static void refuse(RowPlan& plan, const QString& reason);
+    // No value and no unreadable cell for the field: the row lacks it.
+    bool absent(const RowPlan& plan, const QString& field) const;
     // Refuses the row when another one already had this key.
     bool firstWith(const QString& key, RowPlan& plan);
     // Replaces PERSON (a name) by the number field, or refuses the row.
@@ -31,7 +35,10 @@ private:
     QString key;
     QHash<QString, qsizetype> seen;           // key -> sheet row of the first row with it
     QSet<qint64> personIdsTaken;              // numbers of new persons given in the file
-    QHash<QString, int> paymentsOnDay;        // "member|date" -> payments of that day so far
+    QSet<QString> paymentsMatched;            // stored payments a row without a time has found
+    QSet<QString> stampsTaken;                // payment keys the rows so far will write
+    QStringList failedFields;                 // its fields whose cells did not read
+    bool unreadable = false;                  // the current row has cells that did not read
 };
 
 } // namespace tav::import

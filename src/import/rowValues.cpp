@@ -95,7 +95,9 @@ RowValues readRow(const KindSpec& kind, const ColumnMatch& match, const SheetRow
         const FieldSpec* field = kind.field(match.fields[column]);
         if (!field || row[column].isEmpty()) continue;
         read.empty = false;
+        const qsizetype before = read.problems.size();
         readCell(*field, row[column], read.values, read.problems);
+        if (read.problems.size() > before) read.failed.append(field->name);
     }
     return read;
 }

@@ -13,6 +13,7 @@ struct RowValues {
     // "ФИО" is split into F, I and O. An empty cell gives no value.
     QVariantMap values;
     QStringList problems;   // Russian, one per cell that could not be read
+    QStringList failed;     // the fields of those cells
     bool empty = true;      // no matched cell holds anything
 };
 

@@ -71,6 +71,14 @@ StoredRecords loadStored(Database& db, const KindSpec& kind) {
             return paymentKey(r.value(QStringLiteral("MEMBER_ID")).toLongLong(),
                               r.value(QStringLiteral("STAMP")).toDateTime());
         });
+        for (auto it = stored.payments.cbegin(); it != stored.payments.cend(); ++it) {
+            const QVariant kind = it->value(QStringLiteral("KIND"));
+            stored.paymentsByDay.insert(paymentDayKey(it->value(QStringLiteral("MEMBER_ID")).toLongLong(),
+                                                      it->value(QStringLiteral("STAMP")).toDate(),
+                                                      qRound64(it->value(QStringLiteral("AMOUNT")).toDouble() * 100),
+                                                      kind.isNull() ? 1 : kind.toLongLong()),
+                                        it.key());
+        }
         break;
     }
     return stored;
@@ -94,6 +102,10 @@ QString plateKey(const QString& plate) {
 
 QString paymentKey(qint64 person, const QDateTime& stamp) {
     return QString::number(person) + u'|' + stamp.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+}
+
+QString paymentDayKey(qint64 person, const QDate& day, qint64 kopecks, qint64 kind) {
+    return QStringLiteral("%1|%2|%3|%4").arg(person).arg(day.toJulianDay()).arg(kopecks).arg(kind);
 }
 
 QString shortName(const QString& f, const QString& i, const QString& o) {

@@ -23,6 +23,7 @@ struct StoredRecords {
     QHash<qint64, QVariantMap> boxes;     // by ID
     QHash<QString, QVariantMap> cars;     // by plateKey
     QHash<QString, QVariantMap> payments; // by paymentKey
+    QMultiHash<QString, QString> paymentsByDay;   // paymentDayKey -> paymentKey of each such payment
     QHash<QString, qint64> payKindsByName;  // by normalisedTitle of PAYKIND.NAME
     QSet<qint64> payKinds;
 };
@@ -36,6 +37,8 @@ StoredRecords loadStored(Database& db, const KindSpec& kind);
 QString personNameKey(const QString& name);
 QString plateKey(const QString& plate);
 QString paymentKey(qint64 person, const QDateTime& stamp);
+// A payment as a row without a time finds it: the person, the day, the amount and the kind.
+QString paymentDayKey(qint64 person, const QDate& day, qint64 kopecks, qint64 kind);
 
 // "Иванов И.И." from the surname, name and patronymic, as the database's FIO does.
 QString shortName(const QString& f, const QString& i, const QString& o);
