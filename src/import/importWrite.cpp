@@ -61,10 +61,12 @@ public:
                             .arg(key.toString()));
     }
 
-    // Person numbers given in the file: the generator is moved past them first,
-    // so the numbers it gives the other new persons do not meet them.
+    // The generator is first moved past the numbers given in the file and
+    // those already stored (a generator behind its table is not unheard of
+    // after rows were typed in by hand), so that the numbers it gives the
+    // other new persons meet neither.
     void reservePersonNumbers(const Preview& preview) {
-        qint64 largest = 0;
+        qint64 largest = db.selectValue(QStringLiteral("select max(ID) from MEMBER")).toLongLong();
         for (const RowPlan& row : preview.rows)
             if (row.fate == Fate::New) largest = qMax(largest, row.values.value(QStringLiteral("ID")).toLongLong());
         const qint64 current = db.nextValue(QStringLiteral("GEN_MEMBER_ID"), 0);
