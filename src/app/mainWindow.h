@@ -40,6 +40,7 @@ public:
     void insertSharedReport(QAction *item);
     // "Модули": the plug-in manager adds its commands here; hidden while it holds none.
     QMenu *pluginMenu() const { return modulesMenu; }
+    QMenu *toolsMenu() const { return serviceMenu; }
     // The plug-in manager: its commands go under "Модули" and at the end of the toolbar,
     // a library that cannot be loaded is written to the protocol window, and at the end
     // the commands' checked states are recorded in the section "Окна".
