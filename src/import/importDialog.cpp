@@ -23,6 +23,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tav::import {
@@ -96,10 +97,12 @@ void ImportDialog::buildLayout() {
     split->addWidget(columns);
     split->addWidget(rows);
     split->setStretchFactor(1, 3);
+    split->setSizes({380, 720});
 
     summary = new QLabel(this);
     summary->setObjectName(QStringLiteral("summary"));
     summary->setWordWrap(true);
+    summary->setText(QStringLiteral("Выберите файл XLSX, ODS или CSV."));
     auto* buttons = new QDialogButtonBox(this);
     importButton = buttons->addButton(QStringLiteral("Импортировать"), QDialogButtonBox::AcceptRole);
     refusedButton = buttons->addButton(QStringLiteral("Сохранить отказанные…"), QDialogButtonBox::ActionRole);
@@ -276,6 +279,7 @@ void ImportDialog::saveRefused() {
 QAction* addImportCommand(QMenu* menu, Database& db, QWidget* parent) {
     QAction* command = menu->addAction(QStringLiteral("Импорт из таблицы…"), parent, [&db, parent] {
         ImportDialog dialog(db, parent);
+        QTimer::singleShot(0, &dialog, &ImportDialog::chooseFile);
         dialog.exec();
     });
     command->setObjectName(QStringLiteral("aImportTable"));

@@ -36,13 +36,14 @@ public:
     using FileChooser = std::function<QString(QWidget* parent, bool save)>;
     void setFileChooser(FileChooser chooser) { chooseFileName = std::move(chooser); }
 
+    // Asks for the file, then opens it.
+    void chooseFile();
     // Reads the file and previews its first sheet; a file that cannot be read is shown as an error.
     void openFile(const QString& path);
     const Preview& preview() const;
 
 private:
     void buildLayout();
-    void chooseFile();
     void showSheet();
     void matchAgain();
     void fillColumnTable();

@@ -1,5 +1,7 @@
 #include "previewModel.h"
 
+#include "rowValues.h"
+
 #include <QBrush>
 #include <QColor>
 
@@ -49,7 +51,7 @@ QVariant PreviewModel::data(const QModelIndex& index, int role) const {
     case 0: return qlonglong(row.sourceRow + 1);
     case 1: return fateLabel(row.fate);
     case 2: return row.reason;
-    default: return sheet->cell(row.sourceRow, index.column() - fixedColumns).shown();
+    default: return shownCell(*shown.kind, shown.match, *sheet, row.sourceRow, index.column() - fixedColumns);
     }
 }
 

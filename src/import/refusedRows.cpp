@@ -1,5 +1,7 @@
 #include "refusedRows.h"
 
+#include "rowValues.h"
+
 namespace tav::import {
 
 namespace {
@@ -20,9 +22,9 @@ QString csvLine(const QStringList& fields) {
     return quoted.join(u';') + QStringLiteral("\r\n");
 }
 
-QStringList shownCells(const SheetRow& row, qsizetype columns) {
+QStringList shownCells(const Sheet& sheet, const Preview& preview, qsizetype row, qsizetype columns) {
     QStringList cells;
-    for (qsizetype i = 0; i < columns; ++i) cells.append(i < row.size() ? row[i].shown() : QString());
+    for (qsizetype i = 0; i < columns; ++i) cells.append(shownCell(*preview.kind, preview.match, sheet, row, i));
     return cells;
 }
 
@@ -32,10 +34,11 @@ QByteArray refusedRowsCsv(const Sheet& sheet, const Preview& preview) {
     qsizetype columns = preview.match.fields.size();
     for (const RowPlan& row : preview.rows)
         if (row.fate == Fate::Refused) columns = qMax(columns, sheet.rows[row.sourceRow].size());
-    const SheetRow header = preview.match.headerRow < sheet.rows.size() ? sheet.rows[preview.match.headerRow] : SheetRow{};
-    QString text = csvLine(shownCells(header, columns) << QStringLiteral("Причина"));
+    QStringList header;
+    for (qsizetype i = 0; i < columns; ++i) header.append(sheet.cell(preview.match.headerRow, i).shown());
+    QString text = csvLine(header << QStringLiteral("Причина"));
     for (const RowPlan& row : preview.rows)
-        if (row.fate == Fate::Refused) text += csvLine(shownCells(sheet.rows[row.sourceRow], columns) << row.reason);
+        if (row.fate == Fate::Refused) text += csvLine(shownCells(sheet, preview, row.sourceRow, columns) << row.reason);
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 

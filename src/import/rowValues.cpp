@@ -82,6 +82,19 @@ void readCell(const FieldSpec& field, const Cell& cell, QVariantMap& values, QSt
 
 } // namespace
 
+QString shownFor(const FieldSpec* field, const Cell& cell) {
+    const bool dated = field && (field->type == ValueType::Date || field->type == ValueType::Stamp);
+    if (!dated || cell.kind != Cell::Kind::Number) return cell.shown();
+    const Read<QDateTime> read = readDate(cell);
+    const QDateTime* stamp = std::get_if<QDateTime>(&read);
+    if (!stamp) return cell.shown();
+    return stamp->toString(stamp->time() == QTime(0, 0) ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+}
+
+QString shownCell(const KindSpec& kind, const ColumnMatch& match, const Sheet& sheet, qsizetype row, qsizetype column) {
+    return shownFor(kind.field(match.fields.value(column)), sheet.cell(row, column));
+}
+
 void splitFullName(const QString& fullName, QVariantMap& into) {
     const QStringList words = fullName.simplified().split(u' ', Qt::SkipEmptyParts);
     if (words.size() > 0) into.insert(QStringLiteral("F"), words[0]);

@@ -19,6 +19,11 @@ struct RowValues {
 
 RowValues readRow(const KindSpec& kind, const ColumnMatch& match, const SheetRow& row);
 
+// The cell as a person reads it in the column of this field: a stored number
+// in a date column as the date it stands for.
+QString shownFor(const FieldSpec* field, const Cell& cell);
+QString shownCell(const KindSpec& kind, const ColumnMatch& match, const Sheet& sheet, qsizetype row, qsizetype column);
+
 // "Иванов Иван Иванович" -> F, I, O; a fourth word and beyond join the patronymic.
 void splitFullName(const QString& fullName, QVariantMap& into);
 

@@ -3,6 +3,7 @@
 // titles, "ФИО" in one column, dates as dates and as text, amounts as numbers
 // and as text, a total row at the end. Every mistake is named.
 #include "importFixture.h"
+#include "refusedRows.h"
 
 using namespace tav;
 using namespace tav::import;
@@ -33,6 +34,12 @@ TEST_P(HandTyped, PersonsThenTheirPaymentsWithEveryMistakeNamed) {
     EXPECT_EQ(persons.rows[0].values.value("BD"), QDate(1960, 2, 1));
     EXPECT_EQ(persons.rows[2].values.value("ADRESS"), QStringLiteral("пр. Мира, \"5\""));
     writeImport(t.db(), persons);
+    // The refused rows keep a stored date a date, so the corrected file reads back.
+    const Sheet refused = readCsv(refusedRowsCsv(sheet(QStringLiteral("Члены")), persons)).sheets.first();
+    ASSERT_EQ(refused.rows.size(), 5);
+    EXPECT_EQ(refused.rows[3][0].text, QStringLiteral("Иванов Иван Иванович"));
+    EXPECT_EQ(refused.rows[3][1].text, QStringLiteral("01.02.1960"));
+    EXPECT_EQ(refused.rows[3][2].text, QStringLiteral("8 916 123-45-67"));
 
     const Preview payments = preview(RecordKind::Payments, sheet(QStringLiteral("Взносы")));
     test::expectFates(payments, {{Fate::New},
