@@ -70,6 +70,7 @@ Preview buildPreview(Database& db, const KindSpec& kind, const Sheet& sheet, con
     const StoredRecords stored = loadStored(db, kind);
     RowPlanner planner(kind, stored, preview.key);
     for (qsizetype row = match.headerRow + 1; row < sheet.rows.size(); ++row) {
+        if (isTotalRow(sheet.rows[row])) continue;
         RowValues read = readRow(kind, match, sheet.rows[row]);
         if (read.empty) continue;
         preview.rows.append(planner.plan(row, std::move(read)));

@@ -70,6 +70,7 @@ void checkRun(qsizetype run, qsizetype at, qsizetype limit, const QString& what)
 
 Sheet readTable(QXmlStreamReader& xml) {
     Sheet sheet{xml.attributes().value(QLatin1String("table:name")).toString(), {}};
+    QList<MergedRange> merged;
     qsizetype rowAt = 0;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -88,6 +89,10 @@ Sheet readTable(QXmlStreamReader& xml) {
                 continue;
             }
             const qsizetype run = repeats(xml, "table:number-columns-repeated");
+            const qsizetype rowsSpanned = repeats(xml, "table:number-rows-spanned"),
+                            columnsSpanned = repeats(xml, "table:number-columns-spanned");
+            if (rowsSpanned > 1 || columnsSpanned > 1)
+                merged.append({rowAt, columnAt, rowAt + rowsSpanned - 1, columnAt + columnsSpanned - 1});
             const Cell cell = cellValue(xml);
             if (!cell.isEmpty()) {
                 checkRun(run, columnAt, maxColumns, QStringLiteral("столбцы"));
@@ -103,6 +108,8 @@ Sheet readTable(QXmlStreamReader& xml) {
         }
         rowAt += rowRun;
     }
+    fillMerged(sheet, merged);
+    while (!sheet.rows.isEmpty() && sheet.rows.last().isEmpty()) sheet.rows.removeLast();
     return sheet;
 }
 

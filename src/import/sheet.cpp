@@ -1,6 +1,7 @@
 #include "sheet.h"
 
 #include "cellValues.h"
+#include "importFields.h"
 #include "zipMembers.h"
 
 #include <QDateTime>
@@ -25,6 +26,35 @@ const Cell& Sheet::cell(qsizetype row, qsizetype column) const {
     static const Cell empty;
     if (row < 0 || row >= rows.size() || column < 0 || column >= rows[row].size()) return empty;
     return rows[row][column];
+}
+
+void fillMerged(Sheet& sheet, const QList<MergedRange>& ranges) {
+    // Merged blocks may cover many cells, but not more than a sheet of this size can hold.
+    constexpr qsizetype largestFill = 20'000'000;
+    qsizetype filled = 0;
+    for (const MergedRange& range : ranges) {
+        const Cell value = sheet.cell(range.top, range.left);
+        if (value.isEmpty() || range.bottom < range.top || range.right < range.left) continue;
+        const qsizetype bottom = qMin(range.bottom, maxRows - 1), right = qMin(range.right, maxColumns - 1);
+        filled += (bottom - range.top + 1) * (right - range.left + 1);
+        if (filled > largestFill) throw ImportError(QStringLiteral("Объединённые ячейки покрывают слишком большую часть листа."));
+        if (sheet.rows.size() <= bottom) sheet.rows.resize(bottom + 1);
+        for (qsizetype row = range.top; row <= bottom; ++row) {
+            SheetRow& cells = sheet.rows[row];
+            if (cells.size() <= right) cells.resize(right + 1);
+            for (qsizetype column = range.left; column <= right; ++column)
+                if (cells[column].isEmpty()) cells[column] = value;
+        }
+    }
+}
+
+bool isTotalRow(const SheetRow& row) {
+    static const QStringList totals{QStringLiteral("итого"), QStringLiteral("всего"), QStringLiteral("общий итог")};
+    return std::any_of(row.begin(), row.end(), [](const Cell& cell) {
+        if (cell.kind != Cell::Kind::Text || cell.text.size() > 40) return false;
+        const QString text = normalisedTitle(cell.text);
+        return totals.contains(text) || text.startsWith(QStringLiteral("итого "));
+    });
 }
 
 Workbook readWorkbook(const QString& path) {

@@ -36,6 +36,19 @@ struct Sheet {
     const Cell& cell(qsizetype row, qsizetype column) const;
 };
 
+// A block of merged cells: its value stands in the top-left cell only.
+struct MergedRange {
+    qsizetype top = 0, left = 0, bottom = 0, right = 0;   // inclusive, 0-based
+};
+
+// Gives every cell of each merged block the value of its top-left cell, as a
+// person reading the sheet sees it ("ФИО" merged down over a person's rows).
+// Throws ImportError when the blocks would make the sheet too large.
+void fillMerged(Sheet& sheet, const QList<MergedRange>& ranges);
+
+// A row of totals ("Итого", "Всего"): not a record.
+bool isTotalRow(const SheetRow& row);
+
 struct Workbook {
     QList<Sheet> sheets;
 };

@@ -136,14 +136,26 @@ Cell cellValue(QXmlStreamReader& xml, const QStringList& strings) {
     return {Cell::Kind::Number, value};
 }
 
+// "B2:D7" -> rows 1..6, columns 1..3.
+bool rangeOf(QStringView reference, MergedRange& range) {
+    const qsizetype colon = reference.indexOf(u':');
+    if (colon < 0) return false;
+    return cellPosition(reference.left(colon), range.top, range.left) &&
+           cellPosition(reference.mid(colon + 1), range.bottom, range.right);
+}
+
 Sheet readSheet(const ZipMembers& zip, const SheetEntry& entry, const QStringList& strings) {
     Sheet sheet{entry.name, {}};
+    QList<MergedRange> merged;
     QXmlStreamReader xml(required(zip, entry.part));
     qsizetype rowIndex = -1, nextColumn = 0;
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement()) continue;
-        if (xml.name() == u"row") {
+        if (xml.name() == u"mergeCell") {
+            MergedRange range;
+            if (rangeOf(xml.attributes().value(QLatin1String("ref")), range)) merged.append(range);
+        } else if (xml.name() == u"row") {
             bool ok = false;
             const qsizetype r = xml.attributes().value(QLatin1String("r")).toLongLong(&ok);
             rowIndex = ok && r >= 1 && r <= maxRows ? r - 1 : rowIndex + 1;
@@ -165,6 +177,7 @@ Sheet readSheet(const ZipMembers& zip, const SheetEntry& entry, const QStringLis
         }
     }
     if (xml.hasError()) broken(entry.part, xml);
+    fillMerged(sheet, merged);
     return sheet;
 }
 

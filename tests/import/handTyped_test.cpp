@@ -1,7 +1,7 @@
 // A spreadsheet typed by hand and saved by LibreOffice (fixtures/handTyped.ods
 // and .xlsx, both saved from handTyped.fods): a merged title row above the
 // titles, "ФИО" in one column, dates as dates and as text, amounts as numbers
-// and as text, a total row at the end. Every mistake is named.
+// and as text, a total row at the end (passed over). Every mistake is named.
 #include "importFixture.h"
 #include "refusedRows.h"
 
@@ -48,8 +48,7 @@ TEST_P(HandTyped, PersonsThenTheirPaymentsWithEveryMistakeNamed) {
                                  {Fate::Refused, "«32.03.2024» — нет такой даты"},
                                  {Fate::Refused, "подходит к нескольким персонам"},
                                  {Fate::Refused, "нет персоны «Смирнов Олег»"},
-                                 {Fate::Refused, "повторяет строку 3"},
-                                 {Fate::Refused, "нет персоны «Итого»; нет даты"}});
+                                 {Fate::Refused, "повторяет строку 3"}});
     writeImport(t.db(), payments);
     EXPECT_EQ(kopecks("select sum(p.amount) from pay p join member m on m.id = p.member_id where m.f = 'Иванов'"), 300000);
 }

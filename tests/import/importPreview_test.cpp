@@ -118,7 +118,8 @@ TEST_F(PersonsImport, PaymentsWithTheirPersonsBoxesAndKinds) {
         "02.03.2024;Иванов Иван Иванович;100;Штраф;\n"
         "02.03.2024;Никто Никтович;100;;\n"
         "02.03.2024 10:30;Иванов Иван Иванович;-250,5;2;\n"
-        ";Итого;4250,5;;\n"));
+;Иванов Иван Иванович;;;\n"
+        ";Итого;4250,5;;\n"));                             // a total row is no record
     const Preview p = preview(RecordKind::Payments, sheet);
     EXPECT_EQ(p.key, QStringLiteral("PERSON"));
     test::expectFates(p, {{Fate::New},
@@ -130,7 +131,7 @@ TEST_F(PersonsImport, PaymentsWithTheirPersonsBoxesAndKinds) {
                           {Fate::Refused, "неизвестный вид платежа «Штраф»"},
                           {Fate::Refused, "нет персоны «Никто Никтович»"},
                           {Fate::New},
-                          {Fate::Refused, "нет персоны «Итого»; нет даты"}});
+                          {Fate::Refused, "нет даты; нет суммы"}});
     writeImport(t.db(), p);
     EXPECT_EQ(count("pay"), 3);
     EXPECT_EQ(kopecks("select sum(amount) from pay where member_id = 1 and kind <> 2"), 300000);

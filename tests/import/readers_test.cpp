@@ -77,7 +77,7 @@ TEST(XlsxReader, SheetsWrittenByAnotherProgram) {
 }
 
 // A workbook of parts written by hand around one sheet's XML.
-QByteArray handXlsx(const QString& sheetXml, const QString& strings = {}) {
+QByteArray handXlsx(const QString& sheetXml, const QString& strings = {}, const QString& afterData = {}) {
     const QString ns = QStringLiteral("xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"");
     const QString rels = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
     QList<test::ZipPart> parts{
@@ -88,7 +88,7 @@ QByteArray handXlsx(const QString& sheetXml, const QString& strings = {}) {
         {QStringLiteral("xl/_rels/workbook.xml.rels"),
          QByteArray("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                     "<Relationship Id=\"rId7\" Target=\"/xl/worksheets/s.xml\" Type=\"x\"/></Relationships>")},
-        {QStringLiteral("xl/worksheets/s.xml"), QStringLiteral("<worksheet %1><sheetData>%2</sheetData></worksheet>").arg(ns, sheetXml).toUtf8()},
+        {QStringLiteral("xl/worksheets/s.xml"), QStringLiteral("<worksheet %1><sheetData>%2</sheetData>%3</worksheet>").arg(ns, sheetXml, afterData).toUtf8()},
     };
     if (!strings.isEmpty())
         parts.append({QStringLiteral("xl/sharedStrings.xml"), QStringLiteral("<sst %1>%2</sst>").arg(ns, strings).toUtf8()});
@@ -104,6 +104,22 @@ TEST(XlsxReader, RichTextCellsWithoutPositionsAndFormulaResults) {
     const Workbook book = readXlsx(bytes);
     EXPECT_EQ(texts(book.sheets[0]),
               (QList<QStringList>{{"Фамилия", "#7", "итог"}, {}, {"", "", "в ячейке", "1", "#DIV/0!"}}));
+}
+
+TEST(XlsxReader, MergedCellsGiveTheirValueToEveryCellTheyCover) {
+    const QByteArray bytes = handXlsx(
+        QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Список</t></is></c></row>"
+                       "<row r=\"2\"><c r=\"A2\"><v>7</v></c><c r=\"B2\"><v>1</v></c></row>"
+                       "<row r=\"3\"><c r=\"B3\"><v>2</v></c></row>"
+                       "<row r=\"4\"><c r=\"A4\"><v>8</v></c><c r=\"B4\"><v>3</v></c></row>"),
+        {},
+        QStringLiteral("<mergeCells><mergeCell ref=\"A1:C1\"/><mergeCell ref=\"A2:A3\"/><mergeCell ref=\"B4:B4\"/>"
+                       "<mergeCell ref=\"D2:D3\"/></mergeCells>"));
+    EXPECT_EQ(texts(readXlsx(bytes).sheets[0]),
+              (QList<QStringList>{{"Список", "Список", "Список"}, {"#7", "#1"}, {"#7", "#2"}, {"#8", "#3"}}));
+    const QByteArray whole = handXlsx(QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"), {},
+                                      QStringLiteral("<mergeCells><mergeCell ref=\"A1:XFD1048576\"/></mergeCells>"));
+    EXPECT_THROW(readXlsx(whole), ImportError);
 }
 
 TEST(XlsxReader, HostileFilesAreRefusedWithAReason) {
@@ -142,7 +158,7 @@ TEST(OdsReader, RepeatedCoveredAndFormattedCells) {
     const Workbook book = readOds(bytes);
     ASSERT_EQ(book.sheets.size(), 1);
     EXPECT_EQ(book.sheets[0].name, QStringLiteral("Взносы"));
-    const QList<QStringList> expected{{"Список"},
+    const QList<QStringList> expected{{"Список", "Список", "Список"},
                                       {},
                                       {},
                                       {"ФИО", "", "", "a   b\ncd"},
