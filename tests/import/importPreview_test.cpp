@@ -118,7 +118,7 @@ TEST_F(PersonsImport, PaymentsWithTheirPersonsBoxesAndKinds) {
         "02.03.2024;Иванов Иван Иванович;100;Штраф;\n"
         "02.03.2024;Никто Никтович;100;;\n"
         "02.03.2024 10:30;Иванов Иван Иванович;-250,5;2;\n"
-;Иванов Иван Иванович;;;\n"
+        ";Иванов Иван Иванович;;;\n"
         ";Итого;4250,5;;\n"));                             // a total row is no record
     const Preview p = preview(RecordKind::Payments, sheet);
     EXPECT_EQ(p.key, QStringLiteral("PERSON"));
