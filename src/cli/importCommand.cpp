@@ -1,7 +1,8 @@
 // tav-cli import KIND FILE: persons, boxes, cars or payments from an XLSX, ODS
 // or CSV file, as the window "Импорт из таблицы…" imports them: the header row
 // found by its titles, every row's fate printed, then everything written in
-// one transaction (nothing with --dry-run); --refused saves the refused rows.
+// one transaction (nothing with --dry-run); --refused saves the refused rows;
+// --column matches a column to a field by hand (an empty field leaves it out).
 #include "cliCommands.h"
 #include "cliSession.h"
 #include "importPreview.h"
@@ -25,6 +26,7 @@ struct Arguments {
     int headerRow = 0;   // 1-based as the spreadsheet numbers rows; 0: found by the titles
     bool dryRun = false;
     QString refused;
+    QList<std::pair<QString, QString>> byHand;   // column title -> field, as --column gives them
 };
 
 Arguments parse(const QStringList& arguments) {
@@ -34,7 +36,8 @@ Arguments parse(const QStringList& arguments) {
     const QCommandLineOption refused(QStringLiteral("refused"), {}, QStringLiteral("file"));
     const QCommandLineOption sheet(QStringLiteral("sheet"), {}, QStringLiteral("name"));
     const QCommandLineOption headerRow(QStringLiteral("header-row"), {}, QStringLiteral("n"));
-    parser.addOptions({key, dryRun, refused, sheet, headerRow});
+    const QCommandLineOption column(QStringLiteral("column"), {}, QStringLiteral("title=field"));
+    parser.addOptions({key, dryRun, refused, sheet, headerRow, column});
     if (!parser.parse(QStringList{QStringLiteral("import")} + arguments)) throw UsageError(parser.errorText());
     const QStringList rest = parser.positionalArguments();
     if (rest.size() != 2)
@@ -47,6 +50,11 @@ Arguments parse(const QStringList& arguments) {
     a.sheet = parser.value(sheet);
     a.dryRun = parser.isSet(dryRun);
     a.refused = parser.value(refused);
+    for (const QString& pair : parser.values(column)) {
+        const qsizetype equals = pair.lastIndexOf(u'=');
+        if (equals <= 0) throw UsageError(QStringLiteral("--column: ЗАГОЛОВОК=ПОЛЕ, например --column \"Итого=AMOUNT\""));
+        a.byHand.append({pair.left(equals), pair.mid(equals + 1).toUpper()});
+    }
     if (parser.isSet(headerRow)) {
         bool ok = false;
         a.headerRow = parser.value(headerRow).toInt(&ok);
@@ -67,7 +75,9 @@ int importRows(Session& session, const QStringList& arguments) {
     const Workbook book = readWorkbook(a.file);
     const Sheet& sheet = chosenSheet(book, a.sheet);
     const qsizetype headerRow = a.headerRow > 0 ? a.headerRow - 1 : findHeaderRow(*a.kind, sheet);
-    const Preview preview = buildPreview(session.database(), *a.kind, sheet, matchColumns(*a.kind, sheet, headerRow), a.key);
+    ColumnMatch match = matchColumns(*a.kind, sheet, headerRow);
+    for (const auto& [title, field] : a.byHand) matchByHand(*a.kind, sheet, match, title, field);
+    const Preview preview = buildPreview(session.database(), *a.kind, sheet, match, a.key);
 
     QTextStream out(stdout);
     for (const RowPlan& row : preview.rows)
@@ -88,7 +98,7 @@ int importRows(Session& session, const QStringList& arguments) {
 Command importCommand() {
     return {.name = QStringLiteral("import"),
             .synopsis = QStringLiteral("persons|boxes|cars|payments ФАЙЛ [--key ПОЛЕ] [--dry-run] [--refused ФАЙЛ] "
-                                       "[--sheet ЛИСТ] [--header-row N]"),
+                                       "[--sheet ЛИСТ] [--header-row N] [--column ЗАГОЛОВОК=ПОЛЕ]..."),
             .description = QStringLiteral("записи из таблицы XLSX, ODS или CSV, с отчётом о каждой отказанной строке"),
             .run = importRows};
 }

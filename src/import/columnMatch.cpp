@@ -38,6 +38,19 @@ ColumnMatch matchColumns(const KindSpec& kind, const Sheet& sheet, qsizetype hea
     return match;
 }
 
+void matchByHand(const KindSpec& kind, const Sheet& sheet, ColumnMatch& match, const QString& title, const QString& field) {
+    if (!field.isEmpty() && !kind.field(field))
+        throw ImportError(QStringLiteral("Поля «%1» нет у записей «%2».").arg(field, kind.label));
+    QStringList normalised;
+    for (const QString& t : titlesOf(sheet, match.headerRow)) normalised.append(normalisedTitle(t));
+    const qsizetype found = normalised.indexOf(normalisedTitle(title));
+    if (found < 0) throw ImportError(QStringLiteral("В строке заголовков нет столбца «%1».").arg(title));
+    if (match.fields.size() <= found) match.fields.resize(found + 1);
+    for (QString& other : match.fields)
+        if (other == field) other.clear();
+    match.fields[found] = field;
+}
+
 qsizetype findHeaderRow(const KindSpec& kind, const Sheet& sheet) {
     qsizetype best = 0, bestCount = 0;
     for (qsizetype row = 0; row < qMin(sheet.rows.size(), headerSearchRows); ++row) {

@@ -27,6 +27,10 @@ QStringList titlesOf(const Sheet& sheet, qsizetype row);
 // that names it.
 ColumnMatch matchColumns(const KindSpec& kind, const Sheet& sheet, qsizetype headerRow);
 
+// Puts a field on the column titled so (compared as normalised titles), taking
+// it from any other column; throws ImportError for a title or field not there.
+void matchByHand(const KindSpec& kind, const Sheet& sheet, ColumnMatch& match, const QString& title, const QString& field);
+
 // The header row: among the first rows, the one whose titles name the most
 // fields (title rows and merged headings above it name none).
 qsizetype findHeaderRow(const KindSpec& kind, const Sheet& sheet);
