@@ -16,15 +16,29 @@ struct Decimal {
     qsizetype point = 0;  // digits before the decimal point; may be negative or beyond the digits
 };
 
+// [+-]digits[.digits][e[+-]digits], read by hand: it runs for every number of a sheet.
 std::optional<Decimal> parseDecimal(QStringView text) {
-    static const QRegularExpression pattern(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d{1,4}))?$"));
-    const QRegularExpressionMatch m = pattern.match(text.toString());
-    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0)) return std::nullopt;
     Decimal d;
-    d.negative = m.captured(1) == u"-";
-    const QString whole = m.captured(2), fraction = m.captured(3);
-    d.digits = whole + fraction;
-    d.point = whole.size() + (m.capturedLength(4) ? m.captured(4).toLongLong() : 0);
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) d.negative = text[i++] == u'-';
+    qsizetype whole = 0, fraction = 0;
+    for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i, ++whole) d.digits += text[i];
+    if (i < text.size() && text[i] == u'.')
+        for (++i; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i, ++fraction) d.digits += text[i];
+    if (whole + fraction == 0) return std::nullopt;
+    qsizetype exponent = 0;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        bool negative = false;
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+        qsizetype digits = 0;
+        for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128 && digits < 5; ++i, ++digits)
+            exponent = exponent * 10 + (text[i].unicode() - u'0');
+        if (digits == 0 || digits > 4) return std::nullopt;
+        if (negative) exponent = -exponent;
+    }
+    if (i != text.size()) return std::nullopt;
+    d.point = whole + exponent;
     qsizetype lead = 0;
     while (lead < d.digits.size() && d.digits[lead] == u'0') ++lead;
     d.digits.remove(0, lead);
@@ -59,7 +73,8 @@ std::optional<QString> typedNumber(QString text) {
                                              QRegularExpression::CaseInsensitiveOption);
     text.remove(currency);
     text.replace(u'\u2212', u'-');
-    text.remove(QRegularExpression(QStringLiteral("[\\s\\x{00A0}\\x{202F}'’]")));
+    static const QRegularExpression separators(QStringLiteral("[\\s\\x{00A0}\\x{202F}'’]"));
+    text.remove(separators);
     const qsizetype comma = text.lastIndexOf(u','), dot = text.lastIndexOf(u'.');
     if (comma >= 0 && dot >= 0) {
         const QChar group = comma > dot ? u'.' : u',';
@@ -76,9 +91,13 @@ Read<QDateTime> fromSerial(const Decimal& d, const Cell& cell) {
     const std::optional<qint64> milli = scaled(d, 5);   // 1e-5 of a day is under a second
     if (!milli || *milli < 100000 || *milli >= 295846600000LL)
         return QStringLiteral("%1 — не дата").arg(quoted(cell));
-    const qint64 day = *milli / 100000;
-    const qint64 second = qRound64(double(*milli % 100000) * 86400.0 / 100000.0);
-    return QDateTime(QDate(1899, 12, 30).addDays(day), QTime(0, 0)).addSecs(second);
+    qint64 day = *milli / 100000;
+    qint64 second = qRound64(double(*milli % 100000) * 86400.0 / 100000.0);
+    if (second == 86400) {
+        ++day;
+        second = 0;
+    }
+    return wallClock(QDate(1899, 12, 30).addDays(day), QTime(0, 0).addSecs(int(second)));
 }
 
 Read<QDateTime> fromText(const Cell& cell) {
@@ -104,10 +123,12 @@ Read<QDateTime> fromText(const Cell& cell) {
     const QDate date(year, month, day);
     const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
     if (!date.isValid() || !time.isValid()) return QStringLiteral("%1 — нет такой даты").arg(quoted(cell));
-    return QDateTime(date, time);
+    return wallClock(date, time);
 }
 
 } // namespace
+
+QDateTime wallClock(const QDate& date, const QTime& time) { return QDateTime(date, time, Qt::UTC); }
 
 std::optional<QString> plainNumber(QStringView stored) {
     const std::optional<Decimal> d = parseDecimal(stored.trimmed());
@@ -123,9 +144,9 @@ std::optional<QString> plainNumber(QStringView stored) {
 Read<QDateTime> readDate(const Cell& cell) {
     if (cell.kind == Cell::Kind::Date) {
         const QDateTime stamp = QDateTime::fromString(cell.text, Qt::ISODate);
-        if (stamp.isValid()) return QDateTime(stamp.date(), stamp.time());
+        if (stamp.isValid()) return wallClock(stamp.date(), stamp.time());
         const QDate date = QDate::fromString(cell.text, Qt::ISODate);
-        if (date.isValid()) return QDateTime(date, QTime(0, 0));
+        if (date.isValid()) return wallClock(date, QTime(0, 0));
         return QStringLiteral("%1 — не дата").arg(quoted(cell));
     }
     if (cell.kind == Cell::Kind::Number) {

@@ -19,6 +19,11 @@ std::optional<QString> plainNumber(QStringView stored);
 template <typename T>
 using Read = std::variant<T, QString>;
 
+// A date and time as written, in no time zone (local time would make every
+// comparison and step go through the zone's rules, and a stored payment at
+// 02:30 on the night clocks change would not exist).
+QDateTime wallClock(const QDate& date, const QTime& time);
+
 // Serial dates (days since 30.12.1899, a fraction for the time), dd.mm.yyyy,
 // dd.mm.yy, yyyy-mm-dd, each optionally followed by hh:mm[:ss].
 Read<QDateTime> readDate(const Cell& cell);

@@ -69,9 +69,11 @@ Preview buildPreview(Database& db, const KindSpec& kind, const Sheet& sheet, con
                               .arg(preview.key, kind.field(preview.key)->label));
     const StoredRecords stored = loadStored(db, kind);
     RowPlanner planner(kind, stored, preview.key);
+    const RowReader reader(kind, match);
+    preview.rows.reserve(sheet.rows.size());
     for (qsizetype row = match.headerRow + 1; row < sheet.rows.size(); ++row) {
         if (isTotalRow(sheet.rows[row])) continue;
-        RowValues read = readRow(kind, match, sheet.rows[row]);
+        RowValues read = reader.read(sheet.rows[row]);
         if (read.empty) continue;
         preview.rows.append(planner.plan(row, std::move(read)));
     }

@@ -14,7 +14,10 @@ bool sameValue(ValueType type, const QVariant& mine, const QVariant& stored) {
     switch (type) {
     case ValueType::Money: return qRound64(stored.toDouble() * 100) == mine.toLongLong();
     case ValueType::Date: return stored.toDate() == mine.toDate();
-    case ValueType::Stamp: return stored.toDateTime() == mine.toDateTime();
+    case ValueType::Stamp: {
+        const QDateTime a = stored.toDateTime(), b = mine.toDateTime();
+        return a.date() == b.date() && a.time() == b.time();
+    }
     case ValueType::Text:
     case ValueType::FullName: return stored.toString() == mine.toString();
     default: return stored.toLongLong() == mine.toLongLong();

@@ -17,15 +17,29 @@ bool take(const Read<T>& read, T& value, QStringList& problems) {
     return true;
 }
 
+// Whether WIN1251 holds every character: Latin and Cyrillic letters are
+// decided here, anything rarer by the converter (this runs for every cell).
+bool fitsDatabase(const QString& text) {
+    const bool common = std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x80 || (u >= 0x410 && u <= 0x44F) || u == 0x401 || u == 0x451;
+    });
+    if (common) return true;
+    try {
+        toWin1251(text);
+        return true;
+    } catch (const EncodingError&) {
+        return false;
+    }
+}
+
 // A text that fits its column and the database's character set.
 bool takeText(const FieldSpec& field, const QString& text, QVariantMap& values, QStringList& problems) {
     if (field.size > 0 && text.size() > field.size) {
         problems.append(QStringLiteral("«%1» длиннее %2 знаков").arg(field.label).arg(field.size));
         return false;
     }
-    try {
-        toWin1251(text);
-    } catch (const EncodingError&) {
+    if (!fitsDatabase(text)) {
         problems.append(QStringLiteral("в поле «%1» есть знаки, которых нет в кодировке базы").arg(field.label));
         return false;
     }
@@ -34,23 +48,25 @@ bool takeText(const FieldSpec& field, const QString& text, QVariantMap& values, 
 }
 
 void readCell(const FieldSpec& field, const Cell& cell, QVariantMap& values, QStringList& problems) {
-    const QString text = cell.shown().trimmed();
     switch (field.type) {
-    case ValueType::Text: takeText(field, text, values, problems); break;
+    case ValueType::Text: takeText(field, cell.shown().trimmed(), values, problems); break;
     case ValueType::FullName: {
-        QVariantMap parts;
-        splitFullName(text, parts);
-        for (const char* part : {"F", "I", "O"}) {
-            const QString name = QString::fromLatin1(part);
-            if (parts.contains(name) && !takeText(FieldSpec{name, field.label, ValueType::Text, 30, {}},
-                                                  parts.value(name).toString(), values, problems))
-                return;
+        // The parts of the name keep the sizes of the surname, name and patronymic columns.
+        static const FieldSpec parts[] = {{QStringLiteral("F"), {}, ValueType::Text, 30, {}},
+                                          {QStringLiteral("I"), {}, ValueType::Text, 30, {}},
+                                          {QStringLiteral("O"), {}, ValueType::Text, 30, {}}};
+        QVariantMap split;
+        splitFullName(cell.shown(), split);
+        for (const FieldSpec& part : parts) {
+            FieldSpec labelled = part;
+            labelled.label = field.label;
+            if (split.contains(part.name) && !takeText(labelled, split.value(part.name).toString(), values, problems)) return;
         }
         break;
     }
     case ValueType::PersonRef:
         if (field.name == u"PERSON") {
-            takeText(field, text.simplified(), values, problems);
+            takeText(field, cell.shown().simplified(), values, problems);
             break;
         }
         [[fallthrough]];
@@ -102,10 +118,14 @@ void splitFullName(const QString& fullName, QVariantMap& into) {
     if (words.size() > 2) into.insert(QStringLiteral("O"), words.mid(2).join(u' '));
 }
 
-RowValues readRow(const KindSpec& kind, const ColumnMatch& match, const SheetRow& row) {
+RowReader::RowReader(const KindSpec& kind, const ColumnMatch& match) {
+    for (const QString& name : match.fields) fields.append(kind.field(name));
+}
+
+RowValues RowReader::read(const SheetRow& row) const {
     RowValues read;
-    for (qsizetype column = 0; column < match.fields.size() && column < row.size(); ++column) {
-        const FieldSpec* field = kind.field(match.fields[column]);
+    for (qsizetype column = 0; column < fields.size() && column < row.size(); ++column) {
+        const FieldSpec* field = fields[column];
         if (!field || row[column].isEmpty()) continue;
         read.empty = false;
         const qsizetype before = read.problems.size();

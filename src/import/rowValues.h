@@ -17,7 +17,15 @@ struct RowValues {
     bool empty = true;      // no matched cell holds anything
 };
 
-RowValues readRow(const KindSpec& kind, const ColumnMatch& match, const SheetRow& row);
+// Reads the rows of one sheet: each column's field is looked up once.
+class RowReader {
+public:
+    RowReader(const KindSpec& kind, const ColumnMatch& match);
+    RowValues read(const SheetRow& row) const;
+
+private:
+    QList<const FieldSpec*> fields;   // per column; null for a column not imported
+};
 
 // The cell as a person reads it in the column of this field: a stored number
 // in a date column as the date it stands for.

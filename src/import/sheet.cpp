@@ -1,7 +1,6 @@
 #include "sheet.h"
 
 #include "cellValues.h"
-#include "importFields.h"
 #include "zipMembers.h"
 
 #include <QDateTime>
@@ -49,11 +48,15 @@ void fillMerged(Sheet& sheet, const QList<MergedRange>& ranges) {
 }
 
 bool isTotalRow(const SheetRow& row) {
+    // Read for every row: a cheap look at the first letter before anything else.
+    static const QString firsts = QStringLiteral("ИиВвОо");
     static const QStringList totals{QStringLiteral("итого"), QStringLiteral("всего"), QStringLiteral("общий итог")};
     return std::any_of(row.begin(), row.end(), [](const Cell& cell) {
-        if (cell.kind != Cell::Kind::Text || cell.text.size() > 40) return false;
-        const QString text = normalisedTitle(cell.text);
-        return totals.contains(text) || text.startsWith(QStringLiteral("итого "));
+        const QStringView text = QStringView(cell.text).trimmed();
+        if (cell.kind != Cell::Kind::Text || text.isEmpty() || text.size() > 40 || !firsts.contains(text[0])) return false;
+        QString lower = text.toString().toLower();
+        if (lower.endsWith(u':')) lower.chop(1);
+        return totals.contains(lower) || lower.startsWith(QStringLiteral("итого "));
     });
 }
 
