@@ -74,6 +74,7 @@ public:
     Firebird::IAttachment* attachment() const;
     // The transaction statements run in now: the open write transaction, else the read-only one.
     Firebird::ITransaction* transaction() const;
+    bool isWriting() const { return openWrite() != nullptr; }
 
 signals:
     void connectionLost(const QString& message);

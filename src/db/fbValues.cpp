@@ -170,7 +170,7 @@ ColumnInfo describeColumn(Firebird::IMessageMetadata* meta, unsigned index) {
 }
 
 QVariant readValue(Database& db, Firebird::ITransaction* transaction, const ColumnInfo& column,
-                   const unsigned char* data) {
+                   const unsigned char* data, bool textBlobIds) {
     switch (baseType(column.type)) {
     case SQL_VARYING: {
         quint16 length = 0;
@@ -206,7 +206,7 @@ QVariant readValue(Database& db, Firebird::ITransaction* transaction, const Colu
     case SQL_BOOLEAN: return bool(*data);
     case SQL_BLOB: {
         ISC_QUAD id; memcpy(&id, data, sizeof id);
-        if (column.isTextBlob()) return fromWin1251(readBlob(db, transaction, id));
+        if (column.isTextBlob() && !textBlobIds) return fromWin1251(readBlob(db, transaction, id));
         return QVariant::fromValue(BlobId{quint32(id.gds_quad_high), id.gds_quad_low});
     }
     default:

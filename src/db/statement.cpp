@@ -29,6 +29,17 @@ QList<Slot> slotsOf(Firebird::IMessageMetadata* meta) {
     return result;
 }
 
+// A reading of rows that carry text blobs runs in a read-only snapshot of its
+// own: the read-only read-committed transaction keeps no old record version
+// alive, so once another connection has rewritten a row and the server has
+// collected the version that was sent, the notes of that version are gone
+// before the program comes to read them ("BLOB not found").
+const unsigned char snapshotBlock[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_nowait, isc_tpb_concurrency};
+
+bool carriesTextBlobs(const QList<Slot>& columns) {
+    return std::any_of(columns.begin(), columns.end(), [](const Slot& s) { return s.column.isTextBlob(); });
+}
+
 bool isNull(const QByteArray& buffer, const Slot& slot) {
     return *reinterpret_cast<const short*>(buffer.constData() + slot.nullOffset) != 0;
 }
@@ -47,13 +58,15 @@ struct Statement::Impl {
     quint64 generation = 0;                 // the attachment it was prepared on
     fb::Ref<Firebird::IResultSet> cursor;   // open between openCursor() and the last fetch()
     Firebird::ITransaction* cursorTransaction = nullptr;
+    bool textBlobIds = false;
+    fb::Ref<Firebird::ITransaction> snapshot;   // the cursor's own, when it has one
 
     QVariantList readRow(Database& db, Firebird::ITransaction* transaction) const {
         QVariantList row;
         row.reserve(outSlots.size());
         const auto* data = reinterpret_cast<const unsigned char*>(outBuffer.constData());
         for (const Slot& s : outSlots)
-            row.append(isNull(outBuffer, s) ? QVariant() : readValue(db, transaction, s.column, data + s.offset));
+            row.append(isNull(outBuffer, s) ? QVariant() : readValue(db, transaction, s.column, data + s.offset, textBlobIds));
         return row;
     }
 };
@@ -96,11 +109,14 @@ void Statement::prepareIfRenewed() {
     if (!db.isOpen()) throw DbError(DbError::Kind::LostConnection, QStringLiteral("Нет соединения с базой данных."));
     // The interfaces of the attachment that is gone only free their memory now.
     impl->cursor.reset();
+    impl->snapshot.reset();
     impl->statement.reset();
     impl->inMeta.reset();
     impl->outMeta.reset();
     prepareNow();
 }
+
+void Statement::setTextBlobsAsIds(bool on) { impl->textBlobIds = on; }
 
 bool Statement::returnsRows() const { return impl->type == isc_info_sql_stmt_select; }
 
@@ -141,9 +157,14 @@ void Statement::openCursor() {
     try {
         fb::Status st;
         impl->cursorTransaction = db.transaction();
+        if (!db.isWriting() && !impl->textBlobIds && carriesTextBlobs(impl->outSlots)) {
+            impl->snapshot.reset(db.attachment()->startTransaction(&st, sizeof snapshotBlock, snapshotBlock));
+            impl->cursorTransaction = impl->snapshot.get();
+        }
         impl->cursor.reset(impl->statement->openCursor(&st, impl->cursorTransaction, impl->inMeta.get(),
                                                        impl->inBuffer.data(), impl->outMeta.get(), 0));
     } catch (const Firebird::FbException& e) {
+        closeCursor();
         throw db.translate(e);
     }
 }
@@ -178,18 +199,30 @@ void Statement::fetch(int count, QList<QVariantList>& into) {
 bool Statement::cursorOpen() const { return bool(impl->cursor); }
 
 void Statement::closeCursor() {
-    if (!impl->cursor) return;
-    if (impl->generation != db.generation()) {
-        impl->cursor.reset();   // it belonged to the attachment that is gone
+    if (impl->generation != db.generation()) {   // they belonged to the attachment that is gone
+        impl->cursor.reset();
+        impl->snapshot.reset();
         return;
     }
     try {
         fb::Status st;
-        impl->cursor->close(&st);
-        (void)impl->cursor.release();   // close() has released it
+        if (impl->cursor) {
+            impl->cursor->close(&st);
+            (void)impl->cursor.release();   // close() has released it
+        }
     } catch (const Firebird::FbException&) {
         impl->cursor.reset(nullptr);      // a cursor the server already dropped
     }
+    try {
+        fb::Status st;
+        if (impl->snapshot) {
+            impl->snapshot->commit(&st);
+            (void)impl->snapshot.release();
+        }
+    } catch (const Firebird::FbException&) {
+        impl->snapshot.reset(nullptr);
+    }
+    impl->cursorTransaction = nullptr;
 }
 
 QVariantList Statement::execute() {
