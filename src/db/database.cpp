@@ -3,6 +3,7 @@
 #include "errorTranslator.h"
 #include "fb.h"
 #include "fbValues.h"
+#include "serverMessages.h"
 #include "statement.h"
 #include "tcpKeepalive.h"
 #include "transaction.h"
@@ -169,16 +170,34 @@ QString Database::registeredMessage(const QString& constraint) {
     }
 }
 
-DbError Database::translate(const Firebird::FbException& failure) {
-    const ServerStatus status = readStatus(failure.getStatus());
+DbError Database::translate(const Firebird::FbException& failure) { return translate(readStatus(failure.getStatus())); }
+
+DbError Database::translate(const ServerStatus& status) {
     DbError error = tav::translate(status, [this](const QString& constraint) {
-        return isOpen() ? registeredMessage(constraint) : QString();
+        return isOpen() && !lost ? registeredMessage(constraint) : QString();
     });
-    if (error.kind == DbError::Kind::LostConnection && !lost) {
-        lost = true;
-        emit connectionLost(error.text);
+    const bool unsure = std::any_of(error.codes.begin(), error.codes.end(), mayMeanLostConnection);
+    if (error.kind != DbError::Kind::LostConnection && unsure && isOpen() && !lost && !answers())
+        error = DbError(DbError::Kind::LostConnection, lostConnectionReason(status), status.text, {}, error.codes);
+    if (error.kind == DbError::Kind::LostConnection && isOpen()) {
+        error.text = QStringLiteral("Соединение с базой данных потеряно.");
+        if (!lost) {
+            lost = true;
+            emit connectionLost(error.text);
+        }
     }
     return error;
+}
+
+// Whether the server still answers on this connection.
+bool Database::answers() {
+    try {
+        fb::Status st;
+        handles->attachment->ping(&st);
+        return true;
+    } catch (const Firebird::FbException&) {
+        return false;
+    }
 }
 
 } // namespace tav

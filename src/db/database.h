@@ -13,6 +13,7 @@ namespace tav {
 
 class Statement;
 struct BlobId;
+struct ServerStatus;
 
 struct ConnectParams {
     QString database;                       // a file path, or host/port:path
@@ -70,6 +71,7 @@ public:
     // Translates a failure of a call on this connection; marks the connection
     // lost when the server is gone.
     DbError translate(const Firebird::FbException& failure);
+    DbError translate(const ServerStatus& status);
 
     Firebird::IAttachment* attachment() const;
     // The transaction statements run in now: the open write transaction, else the read-only one.
@@ -86,6 +88,7 @@ private:
     void setOpenWrite(Firebird::ITransaction* transaction);
     void attach(const ConnectParams& params, bool create);
     QString registeredMessage(const QString& constraint);
+    bool answers();
 
     struct Handles;
     std::unique_ptr<Handles> handles;
