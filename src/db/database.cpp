@@ -85,6 +85,7 @@ void Database::attach(const ConnectParams& params, bool create) {
     }
     lost = false;
     ++attachments;
+    precisions.clear();
     const QVariantList who = select(QStringLiteral("select current_user, current_role from rdb$database")).value(0);
     user = who.value(0).toString().trimmed();
     role = who.value(1).toString().trimmed();
@@ -149,6 +150,19 @@ qint64 Database::nextValue(const QString& generator, int step) {
         throw Error(QStringLiteral("Недопустимое имя генератора: %1").arg(generator));
     return selectValue(QStringLiteral("select gen_id(%1, %2) from rdb$database").arg(generator).arg(step))
         .toLongLong();
+}
+
+int Database::declaredPrecision(const QString& relation, const QString& field) {
+    const QString key = relation + u'.' + field;
+    const auto known = precisions.constFind(key);
+    if (known != precisions.cend()) return *known;
+    const int precision = selectValue(QStringLiteral("select f.rdb$field_precision from rdb$relation_fields r"
+                                                     " join rdb$fields f on f.rdb$field_name = r.rdb$field_source"
+                                                     " where r.rdb$relation_name = :relation and r.rdb$field_name = :field"),
+                                      {{QStringLiteral("relation"), relation}, {QStringLiteral("field"), field}})
+                              .toInt();
+    precisions.insert(key, precision);
+    return precision;
 }
 
 QByteArray Database::readBlob(const BlobId& id) {

@@ -2,6 +2,7 @@
 // The program's one database connection.
 #include "dbError.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -63,6 +64,10 @@ public:
     QVariant selectValue(const QString& sql, const QVariantMap& params = {});
     void execute(const QString& sql, const QVariantMap& params = {});
 
+    // The precision a fixed-point column is declared with (9 for NUMERIC(9,2));
+    // 0 when the column is not a table's.
+    int declaredPrecision(const QString& relation, const QString& field);
+
     // The next value of a generator (the name is one of the program's own).
     qint64 nextValue(const QString& generator, int step = 1);
 
@@ -97,6 +102,7 @@ private:
     QString role;
     bool lost = false;
     quint64 attachments = 0;
+    QHash<QString, int> precisions;   // by TABLE.COLUMN, read once per connection
 };
 
 } // namespace tav

@@ -73,6 +73,12 @@ void storeInteger(const ColumnInfo& column, qint64 n, unsigned char* data, const
     memcpy(data, &v, sizeof v);
 }
 
+// The server stores the years 1 to 9999; a date outside them is refused here,
+// in Russian, before the server answers with its own words.
+void checkStorable(const QDate& d, const QString& what, const QVariant& value) {
+    if (d.year() < 1 || d.year() > 9999) throw outOfRange(what, value);
+}
+
 ISC_DATE encodeDate(const QDate& d) { return fb::util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day())); }
 ISC_TIME encodeTime(const QTime& t) {
     return fb::util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
@@ -257,6 +263,7 @@ bool writeValue(Database& db, const ColumnInfo& column, const QVariant& value, u
     case SQL_TYPE_DATE: {
         const QDate d = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
         if (!d.isValid()) throw badValue(what, value, "датой");
+        checkStorable(d, what, value);
         const ISC_DATE v = encodeDate(d);
         memcpy(data, &v, sizeof v);
         return true;
@@ -271,6 +278,7 @@ bool writeValue(Database& db, const ColumnInfo& column, const QVariant& value, u
     case SQL_TIMESTAMP: {
         const QDateTime dt = value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
         if (!dt.isValid()) throw badValue(what, value, "датой и временем");
+        checkStorable(dt.date(), what, value);
         const ISC_TIMESTAMP v{encodeDate(dt.date()), encodeTime(dt.time())};
         memcpy(data, &v, sizeof v);
         return true;
