@@ -4,6 +4,7 @@
 #include "fb.h"
 #include "fbValues.h"
 #include "serverMessages.h"
+#include "serverStoppers.h"
 #include "statement.h"
 #include "tcpKeepalive.h"
 #include "transaction.h"
@@ -29,11 +30,17 @@ struct Database::Handles {
     fb::Ref<Firebird::IAttachment> attachment;
     fb::Ref<Firebird::ITransaction> reading;   // read-only, read committed, for the whole attachment
     Firebird::ITransaction* writing = nullptr;  // the open write transaction, owned by its guard
+    SocketSet sockets;                          // the attachment's connections to the server
+    ServerCalls calls;
 };
 
 Database::Database(QObject* parent) : QObject(parent), handles(std::make_unique<Handles>()) {}
 
 Database::~Database() { close(); }
+
+void Database::call(const std::function<void()>& job) { handles->calls.run(job); }
+ServerCalls& Database::serverCalls() { return handles->calls; }
+void Database::setWaitView(ServerWaitView* view) { handles->calls.setView(view); }
 
 namespace {
 
@@ -65,24 +72,40 @@ void Database::create(const ConnectParams& params) { attach(params, true); }
 void Database::attach(const ConnectParams& params, bool create) {
     if (isOpen()) return;
     connectParams = params;
+    const SocketSet before = openTcpSockets();
+    handles->calls.setStoppers(attachingStoppers(params, before));
+    handles->calls.setPatience({.showAfterMs = showWaitAfterMs});
+    Firebird::IAttachment* attached = nullptr;
+    Firebird::ITransaction* reading = nullptr;
     try {
-        fb::Status st;
-        const QByteArray dpb = connectionBlock(params, create);
-        const auto* dpbBytes = reinterpret_cast<const unsigned char*>(dpb.constData());
-        const QByteArray path = toWin1251(params.database);
-        fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
-        const SocketSet before = openTcpSockets();
-        handles->attachment.reset(
-            create ? provider->createDatabase(&st, path.constData(), unsigned(dpb.size()), dpbBytes)
-                   : provider->attachDatabase(&st, path.constData(), unsigned(dpb.size()), dpbBytes));
-        watchForDeadPeer(newTcpSockets(before));
-        handles->reading.reset(handles->attachment->startTransaction(&st, sizeof readTransactionBlock,
-                                                                     readTransactionBlock));
+        call([&] {
+            fb::Status st;
+            const QByteArray dpb = connectionBlock(params, create);
+            const auto* dpbBytes = reinterpret_cast<const unsigned char*>(dpb.constData());
+            const QByteArray path = toWin1251(params.database);
+            fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
+            fb::Ref<Firebird::IAttachment> opened(
+                create ? provider->createDatabase(&st, path.constData(), unsigned(dpb.size()), dpbBytes)
+                       : provider->attachDatabase(&st, path.constData(), unsigned(dpb.size()), dpbBytes));
+            handles->sockets = newTcpSockets(before);
+            watchForDeadPeer(handles->sockets);
+            reading = opened->startTransaction(&st, sizeof readTransactionBlock, readTransactionBlock);
+            attached = opened.release();
+        });
     } catch (const Firebird::FbException& e) {
-        const DbError error = translate(e);
-        close();
-        throw error;
+        handles->calls.setStoppers({});
+        throw translate(e);
     }
+    handles->attachment.reset(attached);
+    handles->reading.reset(reading);
+    // A server that stays silent is given up after the connect time-out;
+    // whether it answers at all is asked halfway, or once the wait is shown.
+    const bool remote = !serverOf(params.database).isEmpty();
+    const int lostAfterMs = remote ? params.connectTimeout * 1000 : 0;
+    const int askAfterMs = std::min(showWaitAfterMs, lostAfterMs / 2);
+    handles->calls.setPatience({.showAfterMs = showWaitAfterMs, .lostAfterMs = lostAfterMs});
+    handles->calls.setStoppers(attachedStoppers(attached, params, handles->sockets,
+                                                std::max(1, (lostAfterMs - askAfterMs) / 1000)));
     lost = false;
     ++attachments;
     precisions.clear();
@@ -93,15 +116,17 @@ void Database::attach(const ConnectParams& params, bool create) {
 }
 
 void Database::close() {
-    fb::Status st;
-    if (handles->reading) {
-        try { handles->reading->commit(&st); (void)handles->reading.release(); }
-        catch (const Firebird::FbException&) { handles->reading.reset(); }
-    }
-    if (handles->attachment) {
+    if (!handles->attachment) return;
+    call([this] {
+        fb::Status st;
+        if (handles->reading) {
+            try { handles->reading->commit(&st); (void)handles->reading.release(); }
+            catch (const Firebird::FbException&) { handles->reading.reset(); }
+        }
         try { handles->attachment->detach(&st); (void)handles->attachment.release(); }
         catch (const Firebird::FbException&) { handles->attachment.reset(); }
-    }
+    });
+    handles->calls.setStoppers({});
 }
 
 void Database::reconnect() {
@@ -167,7 +192,10 @@ int Database::declaredPrecision(const QString& relation, const QString& field) {
 
 QByteArray Database::readBlob(const BlobId& id) {
     try {
-        return readBlobBytes(*this, id);
+        QByteArray bytes;
+        Firebird::ITransaction* reading = transaction();
+        call([&] { bytes = readBlobBytes(*this, reading, id); });
+        return bytes;
     } catch (const Firebird::FbException& e) {
         throw translate(e);
     }
@@ -206,8 +234,10 @@ DbError Database::translate(const ServerStatus& status) {
 // Whether the server still answers on this connection.
 bool Database::answers() {
     try {
-        fb::Status st;
-        handles->attachment->ping(&st);
+        call([this] {
+            fb::Status st;
+            handles->attachment->ping(&st);
+        });
         return true;
     } catch (const Firebird::FbException&) {
         return false;

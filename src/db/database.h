@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace Firebird { class IAttachment; class ITransaction; class FbException; }
@@ -14,6 +15,8 @@ namespace tav {
 
 class Statement;
 struct BlobId;
+class ServerCalls;
+class ServerWaitView;
 struct ServerStatus;
 
 struct ConnectParams {
@@ -56,6 +59,14 @@ public:
     bool isAdministrator() const { return userName() == QStringLiteral("SYSDBA"); }
 
     std::unique_ptr<Statement> prepare(const QString& sql);
+
+    // Runs a call to the server on the connection's own thread while this one
+    // waits; a wait longer than a few seconds is shown by the view, which may
+    // stop the call (see ServerCalls). Rethrows what the call threw.
+    void call(const std::function<void()>& job);
+    ServerCalls& serverCalls();
+    void setWaitView(ServerWaitView* view);
+    static constexpr int showWaitAfterMs = 3000;
 
     // One-shot helpers; parameters by name. select and selectValue read (in
     // the read-only transaction unless a write transaction is open);

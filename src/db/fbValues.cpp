@@ -119,10 +119,10 @@ QByteArray readBlob(Database& db, Firebird::ITransaction* transaction, ISC_QUAD 
     return result;
 }
 
-ISC_QUAD writeBlob(Database& db, const QByteArray& bytes) {
+ISC_QUAD writeBlob(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction, const QByteArray& bytes) {
     fb::Status st;
     ISC_QUAD id{};
-    fb::Ref<Firebird::IBlob> blob(db.attachment()->createBlob(&st, db.transaction(), &id, 0, nullptr));
+    fb::Ref<Firebird::IBlob> blob(attachment->createBlob(&st, transaction, &id, 0, nullptr));
     constexpr qsizetype segment = 32768;
     for (qsizetype at = 0; at < bytes.size(); at += segment)
         blob->putSegment(&st, unsigned(std::min(segment, bytes.size() - at)), bytes.constData() + at);
@@ -220,9 +220,9 @@ QVariant readValue(Database& db, Firebird::ITransaction* transaction, const Colu
     }
 }
 
-QByteArray readBlobBytes(Database& db, const BlobId& id) {
+QByteArray readBlobBytes(Database& db, Firebird::ITransaction* transaction, const BlobId& id) {
     ISC_QUAD quad{ISC_LONG(id.high), id.low};
-    return readBlob(db, db.transaction(), quad);
+    return readBlob(db, transaction, quad);
 }
 
 bool writeValue(Database& db, const ColumnInfo& column, const QVariant& value, unsigned char* data,
@@ -290,7 +290,10 @@ bool writeValue(Database& db, const ColumnInfo& column, const QVariant& value, u
             const BlobId b = value.value<BlobId>();
             id = ISC_QUAD{ISC_LONG(b.high), b.low};
         } else {
-            id = writeBlob(db, bytesFor(column, value));
+            const QByteArray bytes = bytesFor(column, value);
+            Firebird::IAttachment* attachment = db.attachment();
+            Firebird::ITransaction* transaction = db.transaction();
+            db.call([&] { id = writeBlob(attachment, transaction, bytes); });
         }
         memcpy(data, &id, sizeof id);
         return true;

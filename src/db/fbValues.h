@@ -25,6 +25,6 @@ QVariant readValue(Database& db, Firebird::ITransaction* transaction, const Colu
 bool writeValue(Database& db, const ColumnInfo& column, const QVariant& value, unsigned char* data,
                 const QString& what);
 
-QByteArray readBlobBytes(Database& db, const BlobId& id);
+QByteArray readBlobBytes(Database& db, Firebird::ITransaction* transaction, const BlobId& id);
 
 } // namespace tav

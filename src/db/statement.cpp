@@ -79,25 +79,41 @@ Statement::Statement(Database& database, const QString& sql)
     for (qsizetype i = 0; i < impl->inSlots.size(); ++i) setParam(int(i), QVariant());
 }
 
-Statement::~Statement() = default;
+// Letting the server's handles go may talk to the server: it runs as a call.
+Statement::~Statement() {
+    try {
+        db.call([this] { impl.reset(); });
+    } catch (...) {
+        // nothing the program could do about a handle the server no longer has
+    }
+}
 
 void Statement::prepareNow() {
     const QByteArray bytes = toWin1251(toPositional(text).sql);
-    impl->cursor.reset();
-    impl->cursorTransaction = nullptr;
+    Firebird::IAttachment* attachment = db.attachment();
+    Firebird::ITransaction* transaction = db.transaction();
     try {
-        fb::Status st;
-        impl->statement.reset(db.attachment()->prepare(&st, db.transaction(), 0, bytes.constData(), SQL_DIALECT_V6,
-                                                       Firebird::IStatement::PREPARE_PREFETCH_METADATA));
-        impl->type = impl->statement->getType(&st);
-        impl->inMeta.reset(impl->statement->getInputMetadata(&st));
-        impl->outMeta.reset(impl->statement->getOutputMetadata(&st));
-        impl->inSlots = slotsOf(impl->inMeta.get());
-        impl->outSlots = slotsOf(impl->outMeta.get());
-        // After a renewed connection the same text gives the same layout: the
-        // parameters already set stay in place.
-        impl->inBuffer.resize(qsizetype(impl->inMeta->getMessageLength(&st)), '\0');
-        impl->outBuffer.fill('\0', qsizetype(impl->outMeta->getMessageLength(&st)));
+        db.call([&] {
+            // Handles of an attachment that is gone only free their memory.
+            impl->cursor.reset();
+            impl->snapshot.reset();
+            impl->cursorTransaction = nullptr;
+            impl->statement.reset();
+            impl->inMeta.reset();
+            impl->outMeta.reset();
+            fb::Status st;
+            impl->statement.reset(attachment->prepare(&st, transaction, 0, bytes.constData(), SQL_DIALECT_V6,
+                                                      Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+            impl->type = impl->statement->getType(&st);
+            impl->inMeta.reset(impl->statement->getInputMetadata(&st));
+            impl->outMeta.reset(impl->statement->getOutputMetadata(&st));
+            impl->inSlots = slotsOf(impl->inMeta.get());
+            impl->outSlots = slotsOf(impl->outMeta.get());
+            // After a renewed connection the same text gives the same layout:
+            // the parameters already set stay in place.
+            impl->inBuffer.resize(qsizetype(impl->inMeta->getMessageLength(&st)), '\0');
+            impl->outBuffer.fill('\0', qsizetype(impl->outMeta->getMessageLength(&st)));
+        });
     } catch (const Firebird::FbException& e) {
         throw db.translate(e);
     }
@@ -107,12 +123,6 @@ void Statement::prepareNow() {
 void Statement::prepareIfRenewed() {
     if (impl->generation == db.generation()) return;
     if (!db.isOpen()) throw DbError(DbError::Kind::LostConnection, QStringLiteral("Нет соединения с базой данных."));
-    // The interfaces of the attachment that is gone only free their memory now.
-    impl->cursor.reset();
-    impl->snapshot.reset();
-    impl->statement.reset();
-    impl->inMeta.reset();
-    impl->outMeta.reset();
     prepareNow();
 }
 
@@ -154,15 +164,20 @@ QList<QVariantList> Statement::fetchAll() {
 void Statement::openCursor() {
     prepareIfRenewed();
     closeCursor();
+    Firebird::IAttachment* attachment = db.attachment();
+    Firebird::ITransaction* transaction = db.transaction();
+    const bool ownSnapshot = !db.isWriting() && !impl->textBlobIds && carriesTextBlobs(impl->outSlots);
     try {
-        fb::Status st;
-        impl->cursorTransaction = db.transaction();
-        if (!db.isWriting() && !impl->textBlobIds && carriesTextBlobs(impl->outSlots)) {
-            impl->snapshot.reset(db.attachment()->startTransaction(&st, sizeof snapshotBlock, snapshotBlock));
-            impl->cursorTransaction = impl->snapshot.get();
-        }
-        impl->cursor.reset(impl->statement->openCursor(&st, impl->cursorTransaction, impl->inMeta.get(),
-                                                       impl->inBuffer.data(), impl->outMeta.get(), 0));
+        db.call([&] {
+            fb::Status st;
+            impl->cursorTransaction = transaction;
+            if (ownSnapshot) {
+                impl->snapshot.reset(attachment->startTransaction(&st, sizeof snapshotBlock, snapshotBlock));
+                impl->cursorTransaction = impl->snapshot.get();
+            }
+            impl->cursor.reset(impl->statement->openCursor(&st, impl->cursorTransaction, impl->inMeta.get(),
+                                                           impl->inBuffer.data(), impl->outMeta.get(), 0));
+        });
     } catch (const Firebird::FbException& e) {
         closeCursor();
         throw db.translate(e);
@@ -182,14 +197,15 @@ void Statement::fetch(int count, QList<QVariantList>& into) {
         return;
     }
     try {
-        fb::Status st;
-        for (int got = 0; got < count; ++got) {
-            if (impl->cursor->fetchNext(&st, impl->outBuffer.data()) != Firebird::IStatus::RESULT_OK) {
-                closeCursor();
-                break;
+        bool atEnd = false;
+        db.call([&] {
+            fb::Status st;
+            for (int got = 0; got < count && !atEnd; ++got) {
+                atEnd = impl->cursor->fetchNext(&st, impl->outBuffer.data()) != Firebird::IStatus::RESULT_OK;
+                if (!atEnd) into.append(impl->readRow(db, impl->cursorTransaction));
             }
-            into.append(impl->readRow(db, impl->cursorTransaction));
-        }
+        });
+        if (atEnd) closeCursor();
     } catch (const Firebird::FbException& e) {
         closeCursor();
         throw db.translate(e);
@@ -199,42 +215,49 @@ void Statement::fetch(int count, QList<QVariantList>& into) {
 bool Statement::cursorOpen() const { return bool(impl->cursor); }
 
 void Statement::closeCursor() {
-    if (impl->generation != db.generation()) {   // they belonged to the attachment that is gone
-        impl->cursor.reset();
-        impl->snapshot.reset();
-        return;
-    }
-    try {
-        fb::Status st;
-        if (impl->cursor) {
-            impl->cursor->close(&st);
-            (void)impl->cursor.release();   // close() has released it
+    if (!impl->cursor && !impl->snapshot) return;
+    const bool renewed = impl->generation != db.generation();
+    db.call([&] {
+        if (renewed) {   // they belonged to the attachment that is gone
+            impl->cursor.reset();
+            impl->snapshot.reset();
+            return;
         }
-    } catch (const Firebird::FbException&) {
-        impl->cursor.reset(nullptr);      // a cursor the server already dropped
-    }
-    try {
         fb::Status st;
-        if (impl->snapshot) {
-            impl->snapshot->commit(&st);
-            (void)impl->snapshot.release();
+        try {
+            if (impl->cursor) {
+                impl->cursor->close(&st);
+                (void)impl->cursor.release();   // close() has released it
+            }
+        } catch (const Firebird::FbException&) {
+            impl->cursor.reset(nullptr);   // a cursor the server already dropped
         }
-    } catch (const Firebird::FbException&) {
-        impl->snapshot.reset(nullptr);
-    }
+        try {
+            if (impl->snapshot) {
+                impl->snapshot->commit(&st);
+                (void)impl->snapshot.release();
+            }
+        } catch (const Firebird::FbException&) {
+            impl->snapshot.reset(nullptr);
+        }
+    });
     impl->cursorTransaction = nullptr;
 }
 
 QVariantList Statement::execute() {
     prepareIfRenewed();
+    Firebird::ITransaction* transaction = db.transaction();
     try {
-        fb::Status st;
-        const bool singleton = !impl->outSlots.isEmpty();
-        Firebird::ITransaction* transaction = db.transaction();
-        impl->statement->execute(&st, transaction, impl->inMeta.get(), impl->inBuffer.data(),
-                                 singleton ? impl->outMeta.get() : nullptr,
-                                 singleton ? impl->outBuffer.data() : nullptr);
-        return singleton ? impl->readRow(db, transaction) : QVariantList();
+        QVariantList result;
+        db.call([&] {
+            fb::Status st;
+            const bool singleton = !impl->outSlots.isEmpty();
+            impl->statement->execute(&st, transaction, impl->inMeta.get(), impl->inBuffer.data(),
+                                     singleton ? impl->outMeta.get() : nullptr,
+                                     singleton ? impl->outBuffer.data() : nullptr);
+            if (singleton) result = impl->readRow(db, transaction);
+        });
+        return result;
     } catch (const Firebird::FbException& e) {
         throw db.translate(e);
     }
@@ -246,8 +269,12 @@ bool Statement::changesRows() const {
 
 quint64 Statement::affectedRows() {
     try {
-        fb::Status st;
-        return impl->statement->getAffectedRecords(&st);
+        quint64 rows = 0;
+        db.call([&] {
+            fb::Status st;
+            rows = impl->statement->getAffectedRecords(&st);
+        });
+        return rows;
     } catch (const Firebird::FbException& e) {
         throw db.translate(e);
     }
