@@ -40,7 +40,12 @@ Database::~Database() { close(); }
 
 void Database::call(const std::function<void()>& job) { handles->calls.run(job); }
 ServerCalls& Database::serverCalls() { return handles->calls; }
-void Database::setWaitView(ServerWaitView* view) { handles->calls.setView(view); }
+void Database::setWaitView(ServerWaitView* view, int showAfterMs) {
+    handles->calls.setView(view);
+    ServerCalls::Patience patience = handles->calls.patience();
+    patience.showAfterMs = showAfterMs;
+    handles->calls.setPatience(patience);
+}
 
 namespace {
 
@@ -74,7 +79,9 @@ void Database::attach(const ConnectParams& params, bool create) {
     connectParams = params;
     const SocketSet before = openTcpSockets();
     handles->calls.setStoppers(attachingStoppers(params, before));
-    handles->calls.setPatience({.showAfterMs = showWaitAfterMs});
+    ServerCalls::Patience patience = handles->calls.patience();
+    patience.lostAfterMs = 0;   // a connect has the client library's time-out
+    handles->calls.setPatience(patience);
     Firebird::IAttachment* attached = nullptr;
     Firebird::ITransaction* reading = nullptr;
     try {
@@ -101,11 +108,11 @@ void Database::attach(const ConnectParams& params, bool create) {
     // A server that stays silent is given up after the connect time-out;
     // whether it answers at all is asked halfway, or once the wait is shown.
     const bool remote = !serverOf(params.database).isEmpty();
-    const int lostAfterMs = remote ? params.connectTimeout * 1000 : 0;
-    const int askAfterMs = std::min(showWaitAfterMs, lostAfterMs / 2);
-    handles->calls.setPatience({.showAfterMs = showWaitAfterMs, .lostAfterMs = lostAfterMs});
+    patience.lostAfterMs = remote ? params.connectTimeout * 1000 : 0;
+    handles->calls.setPatience(patience);
+    const int askAfterMs = std::min(patience.showAfterMs, patience.lostAfterMs / 2);
     handles->calls.setStoppers(attachedStoppers(attached, params, handles->sockets,
-                                                std::max(1, (lostAfterMs - askAfterMs) / 1000)));
+                                                std::max(1, (patience.lostAfterMs - askAfterMs) / 1000)));
     lost = false;
     ++attachments;
     precisions.clear();

@@ -65,8 +65,7 @@ public:
     // stop the call (see ServerCalls). Rethrows what the call threw.
     void call(const std::function<void()>& job);
     ServerCalls& serverCalls();
-    void setWaitView(ServerWaitView* view);
-    static constexpr int showWaitAfterMs = 3000;
+    void setWaitView(ServerWaitView* view, int showAfterMs = 3000);
 
     // One-shot helpers; parameters by name. select and selectValue read (in
     // the read-only transaction unless a write transaction is open);

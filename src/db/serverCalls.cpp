@@ -51,6 +51,11 @@ void ServerCalls::setPatience(const Patience& patience) {
     shared->patience = patience;
 }
 
+ServerCalls::Patience ServerCalls::patience() const {
+    std::lock_guard lock(shared->mutex);
+    return shared->patience;
+}
+
 void ServerCalls::setStoppers(Stoppers stoppers) {
     std::lock_guard lock(shared->mutex);
     shared->stoppers = std::move(stoppers);

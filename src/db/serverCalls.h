@@ -61,6 +61,7 @@ public:
 
     void setView(ServerWaitView* view) { shownBy = view; }
     void setPatience(const Patience& patience);
+    Patience patience() const;
     void setStoppers(Stoppers stoppers);
 
     // The user gives up on the running call: the server is asked to stop it,
