@@ -32,11 +32,15 @@ struct ConnectParams {
 // read-only read-committed transaction that stays open (the server never
 // waits for such a transaction to collect garbage); every write runs in a
 // short write transaction of its own, committed at once (WriteTransaction),
-// so that nothing is held open while the user types.
+// so that nothing is held open while the user types. A reading whose rows
+// carry text blobs runs in a read-only snapshot of its own, so that the notes
+// of the rows read stay until they are read.
 //
-// When the server is lost, every call fails at once and connectionLost is
-// emitted (once per loss); reconnect() opens a new attachment, after which
-// every statement prepares itself again when next used.
+// Every call to the server runs on the connection's own thread (ServerCalls):
+// a server that does not answer is shown waiting, and given up as lost after
+// the connect time-out. When the server is lost, every call fails at once and
+// connectionLost is emitted (once per loss); reconnect() opens a new
+// attachment, after which every statement prepares itself again when next used.
 class Database final : public QObject {
     Q_OBJECT
 public:

@@ -70,6 +70,18 @@ struct ServerWait : ::testing::Test {
         }
         return {std::nullopt, clock.elapsed()};
     }
+    // The same with the server stopped meanwhile; the call is to end as a lost connection.
+    qint64 lostWhilePaused(const char* what) {
+        server->pause();
+        const auto [failure, ms] = timed("select 1 from rdb$database");
+        server->resume();
+        std::cout << what << ": " << ms << " ms\n";
+        EXPECT_TRUE(failure && failure->kind == DbError::Kind::LostConnection)
+            << (failure ? failure->serverText.toStdString() : "no failure");
+        if (failure) EXPECT_EQ(failure->text.toStdString(), "Соединение с базой данных потеряно.");
+        EXPECT_TRUE(db->isConnectionLost());
+        return ms;
+    }
 };
 
 } // namespace
@@ -80,13 +92,7 @@ TEST_F(ServerWait, AServerThatStopsAnsweringIsGivenUpAfterTheConnectTimeOut) {
     EXPECT_FALSE(timed("select 1 from rdb$database").first);
     EXPECT_EQ(view.begun, 0);   // a call that is answered at once shows nothing
 
-    server->pause();
-    const auto [failure, ms] = timed("select 1 from rdb$database");
-    server->resume();
-    std::cout << "a stopped server was given up after " << ms << " ms (connect time-out 2 s)\n";
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->kind, DbError::Kind::LostConnection) << failure->serverText.toStdString();
-    EXPECT_EQ(failure->text.toStdString(), "Соединение с базой данных потеряно.");
+    const qint64 ms = lostWhilePaused("a stopped server was given up (connect time-out 2 s) after");
     EXPECT_GE(ms, 2000);
     EXPECT_LT(ms, 6000);
     EXPECT_EQ(view.begun, 1);
@@ -101,14 +107,7 @@ TEST_F(ServerWait, AServerThatStopsAnsweringIsGivenUpAfterTheConnectTimeOut) {
 TEST_F(ServerWait, StoppingACallThatTheServerDoesNotAnswerGivesTheConnectionUp) {
     connect(60);
     view.stopOnceShown = true;
-    server->pause();
-    const auto [failure, ms] = timed("select 1 from rdb$database");
-    server->resume();
-    std::cout << "a call stopped on a stopped server ended after " << ms << " ms\n";
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->kind, DbError::Kind::LostConnection) << failure->serverText.toStdString();
-    EXPECT_LT(ms, showAfterMs + 5000);
-    EXPECT_TRUE(db->isConnectionLost());
+    EXPECT_LT(lostWhilePaused("a call stopped on a stopped server ended after"), showAfterMs + 5000);
 }
 
 TEST_F(ServerWait, StoppingALongQueryOnAWorkingServerKeepsTheConnection) {
