@@ -78,7 +78,9 @@ struct ServerWait : ::testing::Test {
         std::cout << what << ": " << ms << " ms\n";
         EXPECT_TRUE(failure && failure->kind == DbError::Kind::LostConnection)
             << (failure ? failure->serverText.toStdString() : "no failure");
-        if (failure) EXPECT_EQ(failure->text.toStdString(), "Соединение с базой данных потеряно.");
+        if (failure) {
+            EXPECT_EQ(failure->text.toStdString(), "Соединение с базой данных потеряно.");
+        }
         EXPECT_TRUE(db->isConnectionLost());
         return ms;
     }
