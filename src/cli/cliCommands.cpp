@@ -9,12 +9,14 @@ namespace tav::cli {
 
 Command olapCommand();
 Command importCommand();
+Command journalCommand();
 
 std::span<const Command> commands() {
     static const std::vector<Command> all{
         contactsCommand(),
         importCommand(),
         olapCommand(),
+        journalCommand(),
         reportCommand(),
         receiptCommand(),
     };
