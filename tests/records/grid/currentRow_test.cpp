@@ -50,6 +50,7 @@ TEST(GridCurrentRow, AFailedPostOnMovingKeepsTheRowAndReportsTheError) {
 
 TEST(GridSearch, TypingFindsByTheBeginningOfTheCurrentColumn) {
     test::PersonsGrid p;
+    p.grid.setSearchBeforeTyping(true);   // else typing into an editable cell edits it
     p.grid.show();
     p.grid.setSelectedField("I");
     type(p.grid.view(), "Ол");
