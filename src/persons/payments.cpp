@@ -60,6 +60,7 @@ void describePayments(Dataset& pay) {
     FieldDef& oldDate = look("OLD_DATE", QStringLiteral("Счетчик|предыдущий|дата"));
     oldDate.readOnly = true;
     oldDate.displayFormat = QStringLiteral("dd.mm.yyyy");
+    look("N", QStringLiteral("№ ордера"));
     pay.field(QStringLiteral("Q")).visible = false;
 }
 
