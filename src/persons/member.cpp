@@ -76,7 +76,15 @@ void TfrmMember::createCommands() {
 
     aAmountRecalc = new QAction(QStringLiteral("Пересчитать сумму"), this);
     aAmountRecalc->setObjectName(QStringLiteral("aAmountRecalc"));
+    aAmountRecalc->setStatusTip(QStringLiteral("Сумма платежа за электричество по показаниям счетчика и тарифу"));
     connect(aAmountRecalc, &QAction::triggered, this, &TfrmMember::aAmountRecalcExecute);
+    // The meter formula is for electricity payments with a reading only: on any
+    // other payment the command is not offered, so nothing is overwritten.
+    auto offerRecalc = [this] { aAmountRecalc->setEnabled(AmountRecalcApplies(*fdsPaym)); };
+    connect(fdsPaym, &Dataset::currentRowChanged, this, offerRecalc);
+    connect(fdsPaym, &Dataset::rowChanged, this, offerRecalc);
+    connect(fdsPaym, &Dataset::reset, this, offerRecalc);
+    offerRecalc();
 
     browseMap = new BrowseMap(this);
     browseMap->setObjectName(QStringLiteral("BrowseMap"));
@@ -224,7 +232,7 @@ void TfrmMember::reopenDetailPanel() {
 void TfrmMember::aAmountRecalcExecute() {
     guarded([this] {
         fdsPaym->followMasterNow();   // the payments of the person the row stands on
-        AmountRecalc(*fdsPaym);
+        if (AmountRecalcApplies(*fdsPaym)) AmountRecalc(*fdsPaym);
     });
 }
 
