@@ -100,9 +100,13 @@ TEST_F(MemberWindowTest, FilterCommandsSwitchTheirConditionsAndNarrowTheListToge
         {{"На площадке"}, {test::Abramov}},
         {{"Владельцы гаражей"}, {test::Abramov, test::Borisova}},
         {{"Владельцы гаражей", "Владельцы подвалов"}, {test::Abramov}},
-        // Commands that name no condition only tick and re-read.
-        {{"Владельцы"}, current},
-        {{"Только гаражи", "Только подвалы"}, current},
+        // The owners' commands: any owner, garages alone, basements alone.
+        {{"Владельцы"}, {test::Abramov, test::Borisova, test::Volkov}},
+        {{"Только гаражи"}, {test::Borisova}},
+        {{"Только подвалы"}, {test::Volkov}},
+        {{"Владельцы", "Работники"}, {}},
+        {{"Только подвалы", "Арендаторы"}, {test::Volkov}},
+        {{"Только гаражи", "Только подвалы"}, {}},
     };
     for (const Case& c : cases) {
         for (const char* caption : c.commands) command(caption).trigger();
