@@ -12,6 +12,7 @@
 #include "payments.h"
 #include "photoFile.h"
 #include "photoMenu.h"
+#include "waitCursor.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -72,7 +73,12 @@ void TfrmMember::createDatasets() {
 void TfrmMember::createCommands() {
     filterCommands = createFilterCommands(this);
     for (QAction* command : std::as_const(filterCommands))
-        connect(command, &QAction::triggered, this, [this, command] { guarded([&] { aCandidateExecute(*fdsMember, *command); }); });
+        connect(command, &QAction::triggered, this, [this, command] {
+            guarded([&] {
+                const WaitCursor wait;   // the list is read again
+                aCandidateExecute(*fdsMember, *command);
+            });
+        });
 
     aAmountRecalc = new QAction(QStringLiteral("Пересчитать сумму"), this);
     aAmountRecalc->setObjectName(QStringLiteral("aAmountRecalc"));
