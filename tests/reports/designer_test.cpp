@@ -168,13 +168,17 @@ TEST(Designer, PropertiesKeepEveryConfirmedValueAndFollowADrag) {
     ReportDesigner designer(report);
     designer.show();
     designer.addObject(ReportObject::Kind::Text, QStringLiteral("Текст"));
+    designer.canvas()->setSelection({});
+    QTest::mouseClick(designer.canvas(), Qt::LeftButton, {}, designer.canvas()->objectRect(0, 0).center().toPoint());
     auto* size = designer.findChild<QDoubleSpinBox*>(QStringLiteral("fontSize"));
     ASSERT_NE(size, nullptr);
     size->setFocus();
     size->selectAll();
     QTest::keyClicks(size, QStringLiteral("9"));
     QTest::keyClick(size, Qt::Key_Return);
+    designer.canvas()->repaint();   // the page is drawn between two edits, as on the screen
     designer.findChild<QCheckBox*>(QStringLiteral("fontItalic"))->click();
+    designer.canvas()->repaint();
     designer.findChild<QCheckBox*>(QStringLiteral("fontBold"))->click();
     const FontSpec font = report.design().bands[0].objects[0].font;
     EXPECT_EQ(font.size, 9);
