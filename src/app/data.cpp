@@ -30,6 +30,7 @@ Tdm::~Tdm() {
 
 bool Tdm::Loaded() {
     UpdaterKF1.Loaded();
+    UpdaterKF1.waitForDownload();
     return !UpdaterKF1.installerStarted();
 }
 

@@ -8,8 +8,11 @@
 
 namespace tav::cli {
 
-Session::Session(QString programFolder, QString database, QString user)
-    : folder(std::move(programFolder)), databaseOption(std::move(database)), userOption(std::move(user)) {}
+Session::Session(QString programFolder, QString database, QString user, QString role)
+    : folder(std::move(programFolder)),
+      databaseOption(std::move(database)),
+      userOption(std::move(user)),
+      roleOption(std::move(role)) {}
 
 Database& Session::database() {
     if (db) return *db;
@@ -20,6 +23,7 @@ Database& Session::database() {
     params.database = databaseOption.isEmpty() ? programDatabase(program, &store) : databaseOption;
     params.connectTimeout = connectTimeoutSeconds(&store);
     if (!userOption.isEmpty()) params.user = userOption;
+    params.role = roleOption;
     params.password = qEnvironmentVariable("ISC_PASSWORD");
     auto opened = std::make_unique<Database>();
     opened->open(params);

@@ -2,12 +2,15 @@
 
 #include "downloadFolder.h"
 #include "error.h"
+#include "httpGetText.h"
+#include "installTarget.h"
 #include "programSettings.h"
 #include "settingsStore.h"
 #include "version.h"
 #include "versionFile.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -25,7 +28,10 @@ QString uninstallRecordAddress() {
 } // namespace
 
 TUpdaterKF::TUpdaterKF(QObject* parent)
-    : QObject(parent), ProgramVersion(QCoreApplication::applicationVersion()), ui_(desktopUpdateUi()) {}
+    : QObject(parent),
+      ProgramVersion(QCoreApplication::applicationVersion()),
+      ProgramFolder(QCoreApplication::applicationDirPath()),
+      ui_(desktopUpdateUi()) {}
 
 TUpdaterKF::~TUpdaterKF() {
     if (Options & uoAutoSaveSettings) SaveSetting();
@@ -83,19 +89,37 @@ bool TUpdaterKF::CheckUpdate(bool SupressEqualMessage) {
             warnBadVersionFile(address);
             return false;
         }
-        const QString offer = QStringLiteral("На сайте %1 доступна новая версия %2.\nЗагрузить и установить новую версию?")
-                                  .arg(fURLUpdateInfo, file->version);
-        if (ui_.askOkCancel(offer)) {
-            SetupFileName = file->setup;
-            DownloadURL = fURLUpdateInfo + SetupFileName;
-            offeredVersion_ = file->version;
-            Update();
-        }
+        offer(file->version, file->setup);
         return true;
     }
     if (file->version == ProgramVersion && (Options & uoShowEqualMessage) && !SupressEqualMessage)
         ui_.showInformation(QStringLiteral("У вас самая новая версия. Обновление не требуется."));
     return newer;
+}
+
+// Offers the newer version and, when the user takes it, starts its download.
+// Without the maker's key nothing could be verified: the user is told so,
+// once a run, and nothing is downloaded.
+void TUpdaterKF::offer(const QString& version, const QString& setup) {
+    if (publicKey_.trimmed().isEmpty()) {
+        log(QStringLiteral("%1: версия %2 не загружается, ключ проверки обновлений не задан").arg(fURLUpdateInfo, version));
+        if (!warnedNoKey_)
+            ui_.showWarning(QStringLiteral("На сайте %1 доступна новая версия %2, но ключ проверки обновлений не задан "
+                                           "(раздел «%3», значение «%4» в настройках): обновление не загружается.")
+                                .arg(fURLUpdateInfo, version, updateSettingsSection, updateKeySetting));
+        warnedNoKey_ = true;
+        return;
+    }
+    const InstallTarget target = installTarget(ProgramFolder);
+    QString question = QStringLiteral("На сайте %1 доступна новая версия %2.\n").arg(fURLUpdateInfo, version);
+    if (!target.note.isEmpty()) question += target.note + u'\n';
+    question += QStringLiteral("Загрузить и установить новую версию?");
+    if (!ui_.askOkCancel(question)) return;
+    SetupFileName = setup;
+    DownloadURL = fURLUpdateInfo + SetupFileName;
+    offeredVersion_ = version;
+    installFolder_ = target.folder;
+    Update();
 }
 
 void TUpdaterKF::log(const QString& text) const {
@@ -113,14 +137,26 @@ bool TUpdaterKF::Update() {
         return false;
     }
     delete dialog_;
-    dialog_ = new TdlgUpgrade(ui_, {.version = offeredVersion_, .publicKey = publicKey_, .timeoutMs = TimeoutMs});
+    dialog_ = new TdlgUpgrade(ui_, {.version = offeredVersion_,
+                                    .publicKey = publicKey_,
+                                    .timeoutMs = TimeoutMs,
+                                    .installFolder = installFolder_});
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog_, &TdlgUpgrade::ended, this, [this](UpgradeOutcome outcome) { outcome_ = outcome; });
     DownloadDir = mirrorDir_.isEmpty() ? privateDownloadFolder() : mirrorDir_;
     dialog_->show();
+    outcome_ = UpgradeOutcome::Downloading;
     dialog_->StartDownloading();
-    outcome_ = dialog_ ? dialog_->outcome() : UpgradeOutcome::Cancelled;
     QCoreApplication::processEvents();
     return true;
+}
+
+void TUpdaterKF::waitForDownload() {
+    if (outcome_ != UpgradeOutcome::Downloading || !dialog_) return;
+    QEventLoop loop;
+    connect(dialog_, &TdlgUpgrade::ended, &loop, &QEventLoop::quit);
+    connect(dialog_, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 SettingsStore* TUpdaterKF::store() const {

@@ -2,7 +2,7 @@
 // The update checker: fetches the version file of the maker's update directory,
 // compares the version it announces with the program's own and, when the
 // announced one is newer and the user agrees, hands over to the download dialog.
-#include "httpTransfer.h"
+#include "httpClient.h"
 #include "updateAddress.h"
 #include "updateUi.h"
 #include "upgradeDialog.h"
@@ -60,6 +60,10 @@ public:
     int TimeoutMs = defaultHttpTimeoutMs;
 
     void setUi(UpdateUi ui) { ui_ = std::move(ui); }
+    // The folder of the running program (its executable's, unless set): the
+    // update installs there when that is an installed copy the user may write.
+    QString ProgramFolder;
+
     // The store LoadSetting and SaveSetting use; the program's own when none is set.
     void setSettingsStore(SettingsStore* store) { store_ = store; }
 
@@ -67,9 +71,13 @@ public:
     // the user took it), false otherwise, including every failure it reports.
     // Throws Error "Не задан адрес обновления" when the chosen address is empty.
     bool CheckUpdate(bool SupressEqualMessage);
-    // Shows the download dialog and downloads DownloadURL at once; false with
+    // Shows the download dialog and starts downloading DownloadURL; false with
     // a warning when no update address is known.
     bool Update();
+    // Waits until the download that Update started has ended. For the
+    // program's start, before its own event loop runs: the download dialog is
+    // then the program's only window, and this its loop.
+    void waitForDownload();
 
     // Read and write the addresses, the folder and the key in the settings
     // store; SaveSetting writes only what was changed since.
@@ -91,6 +99,7 @@ private:
     SettingsStore* store() const;
     void warnBadVersionFile(const UpdateAddress& address);
     void log(const QString& text) const;
+    void offer(const QString& version, const QString& setup);
 
     QStringList mirrors_;
     QString mirrorDir_;
@@ -103,6 +112,8 @@ private:
     SettingsStore* store_ = nullptr;
     QString fURLUpdateInfo;
     QString offeredVersion_;
+    QString installFolder_;
+    bool warnedNoKey_ = false;
     QPointer<TdlgUpgrade> dialog_;
     UpgradeOutcome outcome_ = UpgradeOutcome::NotRun;
 };

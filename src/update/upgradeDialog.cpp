@@ -4,7 +4,6 @@
 #include "installerSignature.h"
 #include "statusTexts.h"
 
-#include <QBuffer>
 #include <QCloseEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -27,6 +26,8 @@ namespace {
 
 // A signature is 64 bytes; a longer answer is none.
 constexpr qint64 maxSignatureBytes = 1024;
+// Far more than any installer of the program.
+constexpr qint64 maxInstallerBytes = qint64(2) << 30;
 
 const QString downloadFailed = QStringLiteral("Не удалось скачать файл обновлений.");
 
@@ -44,9 +45,7 @@ TdlgUpgrade::TdlgUpgrade(UpdateUi ui, DownloadCheck check, QWidget* parent)
       ProgressBar1(new QProgressBar(this)),
       Button1(new QPushButton(QStringLiteral("Обновить"), this)),
       ui_(std::move(ui)),
-      check_(std::move(check)),
-      installerTransfer_({.timeoutMs = check_.timeoutMs}),
-      signatureTransfer_({.timeoutMs = check_.timeoutMs, .maxBytes = maxSignatureBytes}) {
+      check_(std::move(check)) {
     setObjectName(QStringLiteral("dlgUpgrade"));
     setWindowTitle(QStringLiteral("Обновление программы"));
     InfoLabel->setObjectName(QStringLiteral("InfoLabel"));
@@ -86,9 +85,15 @@ void TdlgUpgrade::StartDownloading() {
     outcome_ = UpgradeOutcome::Downloading;
     closeRequested_ = false;
     localFile_ = DownloadDir + u'/' + SetupFileName;
-    if (!download() || !verified() || !startInstaller()) return;
-    outcome_ = UpgradeOutcome::InstallerStarted;
-    close();
+    if (!openLocalFile()) return;
+    const std::shared_ptr<QFile> file = file_;
+    transfer_ = http_.start({.url = QUrl(DownloadURL),
+                             .timeoutMs = check_.timeoutMs,
+                             .maxBytes = maxInstallerBytes,
+                             .sink = [file](const QByteArray& data) { return file->write(data) == data.size(); }},
+                            this);
+    connect(transfer_, &HttpTransfer::progress, this, &TdlgUpgrade::OnProgress);
+    connect(transfer_, &HttpTransfer::finished, this, &TdlgUpgrade::installerReceived);
 }
 
 void TdlgUpgrade::OnProgress(qint64 progress, qint64 progressMax, int statusCode, const QString& statusText) {
@@ -111,13 +116,12 @@ void TdlgUpgrade::reject() {
 }
 
 void TdlgUpgrade::cancelDownload() {
-    // The download is on the stack below this event: it ends first, then the dialog closes.
+    // The transfer ends first (its reply says it was cancelled), then the dialog closes.
     closeRequested_ = true;
-    installerTransfer_.cancel();
-    signatureTransfer_.cancel();
+    if (transfer_) transfer_->cancel();
 }
 
-bool TdlgUpgrade::download() {
+bool TdlgUpgrade::openLocalFile() {
     if (!isPlainFileName(SetupFileName)) {
         fail(QStringLiteral("Имя файла установки «%1» не является именем файла").arg(SetupFileName));
         return false;
@@ -128,52 +132,66 @@ bool TdlgUpgrade::download() {
         return false;
     }
     localFile_ = folder.path + u'/' + SetupFileName;
-    QFile file(localFile_);
-    if ((file.exists() && !file.remove())
-        || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        fail(QStringLiteral("%1: %2").arg(localFile_, file.errorString()));
+    file_ = std::make_shared<QFile>(localFile_);
+    if ((file_->exists() && !file_->remove())
+        || !file_->open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        fail(QStringLiteral("%1: %2").arg(localFile_, file_->errorString()));
         return false;
     }
-    const bool received = installerTransfer_.run(
-        QUrl(DownloadURL), file, [this](qint64 bytes, qint64 total, DownloadStatus status, const QString& text) {
-            OnProgress(bytes, total, int(status), text);
-        });
-    const bool written = file.flush() && file.error() == QFileDevice::NoError;
-    file.close();
-    if (endedByClose()) return false;
-    if (received && written) return true;
-    QFile::remove(localFile_);
-    fail(received ? QStringLiteral("%1: %2").arg(localFile_, file.errorString()) : installerTransfer_.failure());
-    return false;
+    return true;
 }
 
-bool TdlgUpgrade::verified() {
-    QBuffer signature;
-    signature.open(QIODevice::WriteOnly);
-    const QString signatureAddress = DownloadURL + QStringLiteral(".sig");
-    const bool received = signatureTransfer_.run(QUrl(signatureAddress), signature);
-    if (endedByClose()) return false;
-    if (received && verifyInstaller(localFile_, check_.version, signature.data(), check_.publicKey)) return true;
+void TdlgUpgrade::installerReceived(const HttpReply& reply) {
+    const bool written = file_->flush() && file_->error() == QFileDevice::NoError;
+    const QString fileError = file_->errorString();
+    file_->close();
+    if (endedByClose(reply)) return;
+    if (reply.ok() && written) {
+        transfer_ = http_.start({.url = QUrl(DownloadURL + QStringLiteral(".sig")),
+                                 .timeoutMs = check_.timeoutMs,
+                                 .maxBytes = maxSignatureBytes},
+                                this);
+        connect(transfer_, &HttpTransfer::finished, this, &TdlgUpgrade::signatureReceived);
+        return;
+    }
     QFile::remove(localFile_);
-    fail(received ? QStringLiteral("%1: подпись не подтверждена для версии %2").arg(signatureAddress, check_.version)
-                  : signatureTransfer_.failure());
-    return false;
+    fail(!reply.failure.isEmpty() ? reply.failure
+         : reply.ok()             ? QStringLiteral("%1: %2").arg(localFile_, fileError)
+                                  : QStringLiteral("%1: ответ сервера %2").arg(DownloadURL, reply.describe()));
+}
+
+void TdlgUpgrade::signatureReceived(const HttpReply& reply) {
+    if (endedByClose(reply)) return;
+    if (reply.ok() && verifyInstaller(localFile_, check_.version, reply.body, check_.publicKey)) {
+        if (startInstaller()) {
+            end(UpgradeOutcome::InstallerStarted);
+            close();
+        }
+        return;
+    }
+    QFile::remove(localFile_);
+    const QString address = DownloadURL + QStringLiteral(".sig");
+    fail(!reply.failure.isEmpty() ? reply.failure
+         : reply.ok() ? QStringLiteral("%1: подпись не подтверждена для версии %2").arg(address, check_.version)
+                      : QStringLiteral("%1: ответ сервера %2").arg(address, reply.describe()));
 }
 
 bool TdlgUpgrade::startInstaller() {
     const QString log = localFile_ + QStringLiteral(".log");
+    QStringList arguments{QStringLiteral("/silent"), QStringLiteral("/NOCANCEL")};
+    if (!check_.installFolder.isEmpty()) arguments.append(QStringLiteral("/DIR=") + check_.installFolder);
     if (QFile::setPermissions(localFile_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
-        && ui_.startInstaller(localFile_, {QStringLiteral("/silent"), QStringLiteral("/NOCANCEL")}, log))
+        && ui_.startInstaller(localFile_, arguments, log))
         return true;
     QFile::remove(localFile_);
     fail(QStringLiteral("%1: установщик не запустился").arg(localFile_));
     return false;
 }
 
-bool TdlgUpgrade::endedByClose() {
-    if (!closeRequested_) return false;
+bool TdlgUpgrade::endedByClose(const HttpReply& reply) {
+    if (!closeRequested_ && !reply.cancelled) return false;
     QFile::remove(localFile_);
-    outcome_ = UpgradeOutcome::Cancelled;
+    end(UpgradeOutcome::Cancelled);
     close();
     return true;
 }
@@ -182,6 +200,12 @@ void TdlgUpgrade::fail(const QString& reason) {
     outcome_ = UpgradeOutcome::Failed;
     if (ui_.log) ui_.log(reason);
     ui_.showError(downloadFailed);
+    emit ended(outcome_);
+}
+
+void TdlgUpgrade::end(UpgradeOutcome outcome) {
+    outcome_ = outcome;
+    emit ended(outcome);
 }
 
 } // namespace tav

@@ -210,7 +210,8 @@ TEST(Designer, FitsTheScreenWithWholeCaptions) {
     EXPECT_LE(designer.frameGeometry().width(), screen.width());
     EXPECT_LE(designer.frameGeometry().height(), screen.height());
     for (const QCheckBox* box : designer.findChildren<QCheckBox*>()) {
-        if (box->isVisible()) EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+        if (!box->isVisible()) continue;
+        EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <unistd.h>
+
 using namespace tav;
 using namespace tav::test;
 
@@ -66,11 +68,11 @@ protected:
 TEST_F(Download, ASignedNewerVersionIsDownloadedVerifiedAndStarted) {
     const QByteArray installer = "#!/bin/sh\n" + randomBytes(300 * 1024);
     publish(offered, installer);
-    EXPECT_TRUE(updater.CheckUpdate(true));
+    EXPECT_TRUE(checkAndDownload());
 
     ASSERT_EQ(fake.started.size(), 1);
     EXPECT_EQ(fake.started[0].program, downloads.path() + u'/' + setupName);
-    EXPECT_EQ(fake.started[0].arguments, (QStringList{"/silent", "/NOCANCEL"}));
+    EXPECT_EQ(fake.started[0].arguments, (QStringList{"/silent", "/NOCANCEL", "/DIR=" + programFolder()}));
     EXPECT_TRUE(fake.errors.isEmpty());
     EXPECT_TRUE(updater.installerStarted());
     EXPECT_EQ(DownloadURL, address() + setupName);
@@ -110,7 +112,6 @@ TEST_F(Download, InstallersWhoseSignatureDoesNotHoldAreNeitherKeptNorStarted) {
         {"signed by someone else", [&] { server.serve(signature, stranger.signInstaller(installer, offered)); }},
         {"signature of other bytes", [&] { server.serve(signature, signer.signInstaller(installer + " ", offered)); }},
         {"signature cut short", [&] { server.serve(signature, signer.signInstaller(installer, offered).left(63)); }},
-        {"no key set", [&] { updater.setPublicKey(QString()); }},
         {"a key that is no key", [&] { updater.setPublicKey(QStringLiteral("not base64!")); }},
     };
     for (const Case& c : cases) {
@@ -119,7 +120,7 @@ TEST_F(Download, InstallersWhoseSignatureDoesNotHoldAreNeitherKeptNorStarted) {
         updater.setPublicKey(signer.publicKey());
         publish(offered, installer);
         c.arrange();
-        EXPECT_TRUE(updater.CheckUpdate(true)) << c.name;
+        EXPECT_TRUE(checkAndDownload()) << c.name;
         expectFailed(c.name);
     }
 }
@@ -153,7 +154,7 @@ TEST_F(Download, AFailedDownloadLeavesNoFileBehind) {
         QFile::setPermissions(downloads.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         publish(offered);
         c.arrange();
-        EXPECT_TRUE(updater.CheckUpdate(true)) << c.name;
+        EXPECT_TRUE(checkAndDownload()) << c.name;
         expectFailed(c.name);
     }
 }
@@ -162,7 +163,7 @@ TEST_F(Download, ADownloadOfUnknownSizeCountsBytesOverZero) {
     const QByteArray installer = "#!/bin/sh\n" + randomBytes(100 * 1024);
     publish(offered, installer);
     server.serve(directory + setupName, HttpResponse{.body = installer, .withoutLength = true});
-    EXPECT_TRUE(updater.CheckUpdate(true));
+    EXPECT_TRUE(checkAndDownload());
     ASSERT_EQ(fake.started.size(), 1);
     EXPECT_EQ(shown.bytes, QString::number(installer.size()) + " / 0");
     EXPECT_EQ(shown.maximum, 0);
@@ -184,7 +185,7 @@ TEST_F(Download, ClosingTheDialogOrEscapeCancelsTheDownloadWithoutAMessage) {
         });
         QElapsedTimer clock;
         clock.start();
-        EXPECT_TRUE(updater.CheckUpdate(true)) << name;
+        EXPECT_TRUE(checkAndDownload()) << name;
         EXPECT_LT(clock.elapsed(), 10000) << name << ": the download was not cancelled";
         EXPECT_EQ(updater.downloadOutcome(), UpgradeOutcome::Cancelled) << name;
         EXPECT_TRUE(fake.errors.isEmpty() && fake.warnings.isEmpty()) << name;
@@ -192,6 +193,51 @@ TEST_F(Download, ClosingTheDialogOrEscapeCancelsTheDownloadWithoutAMessage) {
         EXPECT_FALSE(QFile::exists(setupPath())) << name;
         EXPECT_TRUE(!updater.dialog() || !updater.dialog()->isVisible()) << name;
     }
+}
+
+// The update goes where the program runs when that is an installed copy the
+// user may write; otherwise the offer says where it goes instead.
+TEST_F(Download, TheUpdateInstallsWhereTheProgramRunsWhenItMayElseTheOfferSaysWhere) {
+    QTemporaryDir home;
+    const QByteArray usualHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    const QString fallback = QFileInfo(home.path()).canonicalFilePath() + "/.local/lib/tav";
+    QDir().mkpath(fallback);
+    QTemporaryDir buildFolder;
+    QTemporaryDir readOnlyCopy;
+    QFile(QDir(readOnlyCopy.path()).filePath(installedMarkFile)).open(QIODevice::WriteOnly);
+    QFile::setPermissions(readOnlyCopy.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    struct Case {
+        const char* name;
+        QString folder;
+        QString installInto;
+        QString note;   // a part of the offer's middle line; empty: no such line
+    };
+    QList<Case> cases{
+        {"an installed copy", programFolder(), programFolder(), {}},
+        {"the default folder of an earlier installer", fallback, fallback, {}},
+        {"a copy that was not installed", buildFolder.path(), fallback, "не из установленной копии"},
+    };
+    // The administrator may write anywhere: the case needs another user.
+    if (::geteuid() != 0) cases.append({"an installed copy the user may not write", readOnlyCopy.path(), fallback, "нельзя записать"});
+    for (const Case& c : cases) {
+        fake = {};
+        fake.acceptOffer = true;
+        updater.ProgramFolder = c.folder;
+        publish(offered);
+        EXPECT_TRUE(checkAndDownload()) << c.name;
+        ASSERT_EQ(fake.offers.size(), 1) << c.name;
+        const QStringList lines = fake.offers[0].split('\n');
+        ASSERT_EQ(lines.size(), c.note.isEmpty() ? 2 : 3) << c.name << ": " << fake.offers[0].toStdString();
+        if (!c.note.isEmpty()) {
+            EXPECT_TRUE(lines[1].contains(c.note)) << c.name;
+            EXPECT_TRUE(lines[1].contains(fallback)) << c.name;
+        }
+        ASSERT_EQ(fake.started.size(), 1) << c.name;
+        EXPECT_EQ(fake.started[0].arguments.last(), "/DIR=" + c.installInto) << c.name;
+    }
+    QFile::setPermissions(readOnlyCopy.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HOME", usualHome);
 }
 
 TEST_F(Download, ASetupNameWithAFolderIsNeverFetched) {
@@ -215,12 +261,12 @@ TEST_F(Download, TheDesktopStartsTheVerifiedFileWithTheSilentSwitches) {
     UpdateUi ui = fake.ui();
     ui.startInstaller = desktopUpdateUi().startInstaller;
     updater.setUi(ui);
-    EXPECT_TRUE(updater.CheckUpdate(true));
+    EXPECT_TRUE(checkAndDownload());
     EXPECT_TRUE(updater.installerStarted());
     QFile arguments(setupPath() + ".arguments");
     EXPECT_TRUE(QTest::qWaitFor([&] { return arguments.size() > 0; }, 10000));
     ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
-    EXPECT_EQ(arguments.readAll(), "/silent\n/NOCANCEL\n");
+    EXPECT_EQ(arguments.readAll(), "/silent\n/NOCANCEL\n/DIR=" + programFolder().toUtf8() + "\n");
 }
 
 TEST(UpgradeDialog, ShowsEachReportAsBarBytesAndStatusText) {

@@ -72,6 +72,7 @@ TEST_F(Startup, AnUpdateThatFailsLetsTheStartGoOnAndTheSameVersionSaysNothing) {
     server.serve(directory + "version.xml", versionXml(programVersion, "tav-setup.run"));
     settings().writeText(updateSettingsSection, updateAddressesSetting, server.origin() + directory);
     settings().writeText(updateSettingsSection, updateFolderSetting, downloads.path());
+    settings().writeText(updateSettingsSection, updateKeySetting, TestSigner().publicKey());
     data.UpdaterKF1.ProgramVersion = programVersion;
     EXPECT_TRUE(data.Loaded());
     EXPECT_TRUE(fake.silent());   // the equal-version message is held back at start

@@ -201,6 +201,21 @@ TEST_F(UpdateCheck, UpdateWithoutAnAddressWarns) {
     EXPECT_FALSE(updater.dialog());
 }
 
+TEST_F(UpdateCheck, WithAddressesButNoKeyTheUserIsToldOnceAndNothingIsDownloaded) {
+    updater.setPublicKey(QString());
+    publish(QStringLiteral("2025.4.21.182"));
+    fake.acceptOffer = true;
+    EXPECT_TRUE(checkAndDownload());
+    EXPECT_TRUE(checkAndDownload());
+    ASSERT_EQ(fake.warnings.size(), 1);
+    EXPECT_TRUE(fake.warnings[0].contains(QStringLiteral("ключ проверки обновлений не задан"))) << fake.warnings[0].toStdString();
+    EXPECT_TRUE(fake.warnings[0].contains(QStringLiteral("2025.4.21.182")));
+    EXPECT_TRUE(fake.offers.isEmpty());
+    EXPECT_TRUE(fake.errors.isEmpty() && fake.started.isEmpty());
+    EXPECT_EQ(server.requests(), QStringList(2, versionFilePath));
+    EXPECT_FALSE(updater.dialog());
+}
+
 class SecureUpdateCheck : public UpdateFixture {
 protected:
     SecureUpdateCheck() : UpdateFixture(LoopbackHttpServer::Scheme::Https) {}
@@ -212,7 +227,12 @@ TEST_F(SecureUpdateCheck, AnHttpsAddressIsAskedOverTlsWithItsCertificateChecked)
     EXPECT_EQ(fake.warnings,
               QStringList{QStringLiteral("Сервер обновлений \"127.0.0.1:%1\" недоступен!").arg(server.port())});
 
+    // Trusted, on a server of its own: the program's one network manager keeps
+    // the connection it made before with the configuration it had then.
     fake = {};
+    LoopbackHttpServer trustedServer(LoopbackHttpServer::Scheme::Https);
+    trustedServer.serve(versionFilePath, versionXml(QStringLiteral("2025.4.21.182"), "tav-setup.run"));
+    updater.setUpdateMirrorList({trustedServer.origin() + directory});
     const QSslConfiguration usual = QSslConfiguration::defaultConfiguration();
     QSslConfiguration trusting = usual;
     trusting.addCaCertificate(loopbackCertificate().certificate);

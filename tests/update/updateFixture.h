@@ -2,10 +2,14 @@
 // An update directory on a loopback server, a maker's key, a download folder
 // and a checker pointed at them, with the program at 2025.4.21.181.
 #include "fakeUpdateUi.h"
+#include "installTarget.h"
 #include "loopbackHttpServer.h"
 #include "testSigner.h"
 #include "updater.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -32,12 +36,23 @@ protected:
         updater.setUpdateMirrorList({address()});
         updater.setMirrorDir(downloads.path());
         updater.setPublicKey(signer.publicKey());
+        // The program runs from an installed copy: the update goes there.
+        QFile mark(QDir(program.path()).filePath(installedMarkFile));
+        mark.open(QIODevice::WriteOnly);
+        updater.ProgramFolder = program.path();
         DownloadURL.clear();
         SetupFileName.clear();
         DownloadDir.clear();
     }
 
     QString address() const { return server.origin() + directory; }
+    QString programFolder() const { return QFileInfo(program.path()).canonicalFilePath(); }
+    // One check, and the download it started, to its end.
+    bool checkAndDownload() {
+        const bool newer = updater.CheckUpdate(true);
+        updater.waitForDownload();
+        return newer;
+    }
     QString setupPath(const QString& name = QStringLiteral("tav-setup.run")) const {
         return downloads.filePath(name);
     }
@@ -54,6 +69,7 @@ protected:
     FakeUpdateUi fake;
     TestSigner signer;
     QTemporaryDir downloads;
+    QTemporaryDir program;
     TUpdaterKF updater;
 };
 

@@ -95,7 +95,7 @@ QJsonObject Connection::request(const QByteArray& method, const QString& path, c
         payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
     }
     const HttpReply reply = http.send(method, url, payload, headers);
-    if (std::find(accepted.begin(), accepted.end(), reply.status) == accepted.end()) {
+    if (!reply.failure.isEmpty() || std::find(accepted.begin(), accepted.end(), reply.status) == accepted.end()) {
         QString message = QStringLiteral("Сервис 1С ответил на %1 %2: %3")
                               .arg(QString::fromLatin1(method), url.toDisplayString(QUrl::RemoveUserInfo), reply.describe());
         if (const QString why = serviceMessage(reply.body); !why.isEmpty()) message += QStringLiteral(": ") + why;

@@ -2,6 +2,9 @@
 
 #include "error.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QStandardPaths>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -78,17 +81,25 @@ const HttpHeaders xmlHeaders(const char* depth) {
     return {{"Content-Type", "application/xml; charset=utf-8"}, {"Depth", depth}};
 }
 
+QString defaultStateFolder() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("Veltov/carddav"));
+}
+
 } // namespace
 
-CardDavStore::CardDavStore(const QUrl& addressBook, const QString& user, PasswordKeeper& keeper, AskPassword ask)
-    : collection(asCollection(addressBook)), http(QStringLiteral("carddav"), collection, user, keeper, std::move(ask)) {}
+CardDavStore::CardDavStore(const QUrl& addressBook, const QString& user, PasswordKeeper& keeper, AskPassword ask,
+                           const QString& stateFolder)
+    : collection(asCollection(addressBook)),
+      stateFolder(stateFolder.isEmpty() ? defaultStateFolder() : stateFolder),
+      http(QStringLiteral("carddav"), collection, user, keeper, std::move(ask)) {}
 
 QString CardDavStore::description() const { return collection.toDisplayString(QUrl::RemoveUserInfo); }
 
 HttpReply CardDavStore::expect(const QByteArray& method, const QUrl& url, const QByteArray& body,
                                const HttpHeaders& headers, std::initializer_list<int> accepted) {
     HttpReply reply = http.send(method, url, body, headers);
-    if (std::find(accepted.begin(), accepted.end(), reply.status) == accepted.end())
+    if (!reply.failure.isEmpty() || std::find(accepted.begin(), accepted.end(), reply.status) == accepted.end())
         throw Error(QStringLiteral("Сервер адресной книги ответил на %1 %2: %3")
                         .arg(QString::fromLatin1(method), url.toDisplayString(QUrl::RemoveUserInfo), reply.describe()));
     return reply;
@@ -112,10 +123,9 @@ QList<StoredCard> CardDavStore::readCards() {
     const QByteArray listing = "<?xml version=\"1.0\" encoding=\"utf-8\"?><d:propfind xmlns:d=\"DAV:\"><d:prop>"
                                "<d:resourcetype/><d:getetag/><d:getcontenttype/></d:prop></d:propfind>";
     const HttpReply listed = expect("PROPFIND", collection, listing, xmlHeaders("1"), {207});
-    const QString own = normalizedPath(collection);
     QStringList hrefs;
     for (const DavResource& r : parseMultistatus(listed.body)) {
-        if (r.collection || normalizedPath(collection.resolved(QUrl::fromEncoded(r.href.toUtf8()))) == own) continue;
+        if (r.collection || !isOwnCard(collection.resolved(QUrl::fromEncoded(r.href.toUtf8())))) continue;
         if (r.contentType.startsWith(QStringLiteral("text/vcard")) || r.href.endsWith(QStringLiteral(".vcf"))) hrefs.append(r.href);
     }
     if (hrefs.isEmpty()) return {};
@@ -133,16 +143,53 @@ QList<StoredCard> CardDavStore::readCards() {
     return cards;
 }
 
-void CardDavStore::writeCard(const QString& uid, const QByteArray& text) {
-    expect("PUT", collection.resolved(QUrl(cardFileName(uid))), text, {{"Content-Type", "text/vcard; charset=utf-8"}},
-           {200, 201, 204});
+bool CardDavStore::isOwnCard(const QUrl& url) const {
+    const QString path = url.path(QUrl::FullyDecoded);
+    const QString own = normalizedPath(collection);
+    return sameOrigin(url, collection) && path.startsWith(own) && path.size() > own.size()
+        && !path.mid(own.size()).contains(u'/');
 }
 
-// Deleted only as it was read: a card changed on the server meanwhile is refused (412).
-void CardDavStore::removeCard(const StoredCard& card) {
+QString CardDavStore::cardName(const StoredCard& card) const {
+    return QUrl::fromEncoded(card.key.toUtf8()).path(QUrl::FullyDecoded).section(u'/', -1);
+}
+
+QString CardDavStore::writtenCardsFile() const {
+    const QByteArray id = QCryptographicHash::hash(collection.toString(QUrl::RemoveUserInfo).toUtf8(),
+                                                   QCryptographicHash::Sha256).toHex().left(32);
+    return QDir(stateFolder).filePath(QString::fromLatin1(id) + QStringLiteral(".written"));
+}
+
+// The card's ETag as the server lists it, for a server that gives none with a PUT.
+QByteArray CardDavStore::etagOf(const QUrl& card) {
+    const QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                            "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/></d:prop></d:propfind>";
+    const HttpReply reply = http.send("PROPFIND", card, body, xmlHeaders("0"));
+    if (reply.status != 207 || !reply.failure.isEmpty()) return {};
+    const QList<DavResource> found = parseMultistatus(reply.body);
+    return found.isEmpty() ? QByteArray() : found.first().etag;
+}
+
+// A new card only where there is none (If-None-Match: *), a replacement only
+// of the version read (If-Match); the server refuses either with 412.
+std::optional<QByteArray> CardDavStore::writeCard(const QString& uid, const QByteArray& text, const QByteArray& replacing) {
+    const QUrl url = collection.resolved(QUrl(cardFileName(uid)));
+    const HttpHeaders headers{{"Content-Type", "text/vcard; charset=utf-8"},
+                              replacing.isEmpty() ? qMakePair(QByteArray("If-None-Match"), QByteArray("*"))
+                                                  : qMakePair(QByteArray("If-Match"), replacing)};
+    const HttpReply reply = expect("PUT", url, text, headers, {200, 201, 204, 412});
+    if (reply.status == 412) return std::nullopt;
+    const QByteArray etag = reply.etag();
+    return etag.isEmpty() ? etagOf(url) : etag;
+}
+
+// Deleted only as it was read: a card changed on the server meanwhile is refused (412) and stays.
+bool CardDavStore::removeCard(const StoredCard& card) {
     HttpHeaders headers;
     if (!card.etag.isEmpty()) headers.append({"If-Match", card.etag});
-    expect("DELETE", collection.resolved(QUrl::fromEncoded(card.key.toUtf8())), {}, headers, {200, 204, 404});
+    const HttpReply reply =
+        expect("DELETE", collection.resolved(QUrl::fromEncoded(card.key.toUtf8())), {}, headers, {200, 204, 404, 412});
+    return reply.status != 412;
 }
 
 } // namespace tav::contacts

@@ -35,7 +35,7 @@ const QUuid personNamespace(QStringLiteral("{6f1c2a3e-52d4-4b8e-9a43-7d0b3c9e1f2
 
 QString text(const QVariantMap& values, const char* name) { return values.value(QString::fromLatin1(name)).toString(); }
 
-QString dateText(const QVariant& value) { return value.toDate().toString(QStringLiteral("yyyyMMdd")); }
+QString dateText(const QVariant& value) { return value.toDate().toString(Qt::ISODate); }
 
 // "Иванов Иван Петрович", surname first as the cooperative writes its names,
 // without the spaces of missing parts.
@@ -55,16 +55,16 @@ QString personUid(int personId) {
            QUuid::createUuidV5(personNamespace, QStringLiteral("member-%1").arg(personId)).toString(QUuid::WithoutBraces);
 }
 
-QByteArray buildCard(const QString& uid, const QVariantMap& values, const QByteArray& jpeg) {
+QByteArray buildCard(const QString& uid, const QVariantMap& values, const QByteArray& jpeg, const QString& nameless) {
     using namespace vcard;
     Writer card;
     auto addText = [&](const QString& property, const QString& value, const QStringList& params = {}) {
         if (!value.isEmpty()) card.add(property, escapeText(value), params);
     };
     card.add(QStringLiteral("PRODID"), escapeText(QStringLiteral("-//Вельтов//ТАВ//RU")));
-    card.add(QStringLiteral("KIND"), QStringLiteral("individual"));
     card.add(QStringLiteral("UID"), uid);
-    card.add(QStringLiteral("FN"), escapeText(formattedName(values)));
+    const QString name = formattedName(values);
+    card.add(QStringLiteral("FN"), escapeText(name.isEmpty() ? nameless : name));
     card.add(QStringLiteral("N"), structured({text(values, "LastName"), text(values, "FirstName"),
                                               text(values, "MiddleName"), QString(), QString()}));
     const QString company = text(values, "CompanyName");
@@ -83,8 +83,7 @@ QByteArray buildCard(const QString& uid, const QVariantMap& values, const QByteA
         {"CarTelephoneNumber", CarTelephoneType},
     };
     for (const auto& [property, type] : telephones)
-        addText(QStringLiteral("TEL"), text(values, property),
-                {QStringLiteral("VALUE=text"), QStringLiteral("TYPE=") + QString::fromLatin1(type)});
+        addText(QStringLiteral("TEL"), text(values, property), {QStringLiteral("TYPE=") + QString::fromLatin1(type)});
     if (const QString address = text(values, "HomeAddress"); !address.isEmpty())
         card.add(QStringLiteral("ADR"), structured({QString(), QString(), address, QString(), QString(), QString(), QString()}),
                  {QStringLiteral("TYPE=home")});
@@ -98,9 +97,7 @@ QByteArray buildCard(const QString& uid, const QVariantMap& values, const QByteA
     if (const QVariant start = values.value(QStringLiteral("TaskStartDate")); start.toDate().isValid())
         card.add(QString::fromLatin1(TaskStartDateProperty), dateText(start), {QStringLiteral("VALUE=date")});
     addText(QString::fromLatin1(GovernmentIdProperty), text(values, "GovernmentIDNumber"));
-    // The photo as base64 with ENCODING=b rather than a data: URI: the address
-    // book servers built on the common vCard 3 reader cut a data: URI at its
-    // comma and lose the picture, while every reader takes this form.
+    // The photo inline as vCard 3.0 has it: base64 with ENCODING=b.
     if (!jpeg.isEmpty())
         card.add(QStringLiteral("PHOTO"), QString::fromLatin1(jpeg.toBase64()),
                  {QStringLiteral("ENCODING=b"), QStringLiteral("TYPE=JPEG")});

@@ -32,8 +32,12 @@ bool ContactItem::isContact() const {
     if (!stored) return true;
     const std::optional<vcard::Card> card = singleCard(stored->text);
     if (!card) return false;
-    const vcard::Property* kind = card->find(QStringLiteral("KIND"));
-    return !kind || kind->value.trimmed().compare(QStringLiteral("individual"), Qt::CaseInsensitive) == 0;
+    // vCard 4.0 says KIND; a 3.0 group of the Apple address books says it its own way.
+    for (const QString& name : {QStringLiteral("KIND"), QStringLiteral("X-ADDRESSBOOKSERVER-KIND")})
+        if (const vcard::Property* kind = card->find(name);
+            kind && kind->value.trimmed().compare(QStringLiteral("individual"), Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
 }
 
 QString ContactItem::categories() const {
@@ -46,9 +50,11 @@ QString ContactItem::categories() const {
     return all.join(QStringLiteral(", "));
 }
 
-void ContactItem::remove() {
+bool ContactItem::changedSinceWritten() const { return stored && store->changedSinceWritten(*stored); }
+
+bool ContactItem::remove() {
     if (!stored) throw Error(QStringLiteral("Новый контакт еще не сохранен"));
-    store->removeCard(*stored);
+    return store->remove(*stored);
 }
 
 QVariant ContactItem::property(const QString& name) const {
@@ -75,14 +81,17 @@ void ContactItem::addPicture(const QByteArray& image) {
     picture = jpeg;
 }
 
-void ContactItem::setIdentity(const QString& id) { uid = id; }
+void ContactItem::setIdentity(const QString& id, const QString& name) {
+    uid = id;
+    nameless = name;
+}
 
-QByteArray ContactItem::cardText() const { return buildCard(uid, values, picture); }
+QByteArray ContactItem::cardText() const { return buildCard(uid, values, picture, nameless); }
 
-void ContactItem::save() {
+bool ContactItem::save() {
     if (stored) throw Error(QStringLiteral("Изменение прочитанных контактов не поддерживается"));
     if (uid.isEmpty()) throw Error(QStringLiteral("У контакта нет идентификатора"));
-    store->writeCard(uid, cardText());
+    return store->save(uid, cardText());
 }
 
 ContactItem ContactsFolder::item(int index) {
@@ -91,7 +100,47 @@ ContactItem ContactsFolder::item(int index) {
     return ContactItem(*store, cards[index - 1]);
 }
 
-ContactsFolder ContactsStore::defaultContactsFolder() { return ContactsFolder(*this, readCards()); }
+ContactsFolder ContactsStore::defaultContactsFolder() {
+    QList<StoredCard> cards = readCards();
+    listed.clear();
+    for (const StoredCard& card : std::as_const(cards)) listed.insert(cardName(card), card);
+    return ContactsFolder(*this, std::move(cards));
+}
+
+WrittenCards& ContactsStore::written() {
+    if (!writtenCards) writtenCards = std::make_unique<WrittenCards>(writtenCardsFile());
+    return *writtenCards;
+}
+
+bool ContactsStore::changedSinceWritten(const StoredCard& card) {
+    const std::optional<QByteArray> version = written().version(cardName(card));
+    return version && *version != card.etag;
+}
+
+bool ContactsStore::remove(const StoredCard& card) {
+    if (!removeCard(card)) return false;
+    const QString name = cardName(card);
+    written().removed(name);
+    listed.remove(name);
+    return true;
+}
+
+// A card of the same name that the last reading found is replaced only when
+// the program wrote it as it is now; one that came meanwhile, or changed
+// meanwhile, is refused by the back-end.
+bool ContactsStore::save(const QString& uid, const QByteArray& text) {
+    const QString name = cardFileName(uid);
+    QByteArray replacing;
+    if (const auto found = listed.constFind(name); found != listed.cend()) {
+        if (written().version(name) != found->etag) return false;
+        replacing = found->etag;
+    }
+    const std::optional<QByteArray> version = writeCard(uid, text, replacing);
+    if (!version) return false;
+    written().wrote(name, *version);
+    listed.remove(name);
+    return true;
+}
 
 ContactItem ContactsStore::createItem() { return ContactItem(*this, std::nullopt); }
 

@@ -2,9 +2,15 @@
 // An address book the persons window copies its persons into: log on, the
 // default contacts folder with its items, an item's categories, delete,
 // create, set properties by their address-book names, add a picture, save.
-// The cards are vCard 4.0; where they live is the back-end's business (a
+// The cards are vCard 3.0; where they live is the back-end's business (a
 // folder of files, a CardDAV server).
+//
+// A card the program wrote and someone changed since is theirs: neither the
+// removal nor a save of the same person touches it (writtenCards.h).
+#include "writtenCards.h"
+
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -19,7 +25,7 @@ class ContactsStore;
 // One card as the back-end keeps it.
 struct StoredCard {
     QString key;      // the file name or the server's address of the card
-    QByteArray etag;  // the server's version tag, when it gives one
+    QByteArray etag;  // the card's version: the server's tag, or a digest of the file
     QByteArray text;
 };
 
@@ -28,7 +34,10 @@ class ContactItem final {
 public:
     bool isContact() const;        // a single card of a person (not a group, not unreadable)
     QString categories() const;    // the categories joined with ", ", as the address book shows them
-    void remove();                 // deletes a stored item
+    // Whether the program wrote this stored card and someone changed it since.
+    bool changedSinceWritten() const;
+    // Deletes a stored item; false when it changed since it was read, and stays.
+    bool remove();
 
     // Properties by the address book's names ("LastName", "JobTitle", ...); an
     // unknown name is refused. Dates are QDate values.
@@ -37,10 +46,13 @@ public:
     // The contact's picture: a JPEG is kept as it is, another image format is
     // converted; something that is no image is refused.
     void addPicture(const QByteArray& image);
-    // The card's identity in the address book: saving again under the same
-    // identity replaces the card.
-    void setIdentity(const QString& uid);
-    void save();
+    // The card's identity in the address book, and the name a contact without
+    // any name part gets.
+    void setIdentity(const QString& uid, const QString& nameless = {});
+    // Saves the card under its identity: a new card, or in place of the one of
+    // that identity when the program wrote it and nobody changed it since.
+    // False when such a card is there and is someone else's: it stays as it is.
+    bool save();
 
     QByteArray cardText() const;   // the vCard a save writes
 
@@ -54,6 +66,7 @@ private:
     QVariantMap values;
     QByteArray picture;
     QString uid;
+    QString nameless;
 };
 
 // The items of the default contacts folder as read at the moment it was
@@ -84,11 +97,28 @@ public:
 
 protected:
     virtual QList<StoredCard> readCards() = 0;
-    // Writes the card of `uid`, replacing the one of the same uid.
-    virtual void writeCard(const QString& uid, const QByteArray& text) = 0;
-    virtual void removeCard(const StoredCard& card) = 0;
+    // Writes the card of `uid`: a new card when `replacing` is empty (refused
+    // when one is there), else over the card at that version (refused when
+    // it is at another). The written card's version (empty when the store
+    // does not tell it); nothing when refused.
+    virtual std::optional<QByteArray> writeCard(const QString& uid, const QByteArray& text,
+                                                const QByteArray& replacing) = 0;
+    // Deletes the card when it is still at the version read; false when not.
+    virtual bool removeCard(const StoredCard& card) = 0;
+    // The card's file name, as the program names the cards it writes.
+    virtual QString cardName(const StoredCard& card) const = 0;
+    // Where the list of the cards the program wrote is kept.
+    virtual QString writtenCardsFile() const = 0;
 
+private:
     friend class ContactItem;
+    WrittenCards& written();
+    bool changedSinceWritten(const StoredCard& card);
+    bool remove(const StoredCard& card);
+    bool save(const QString& uid, const QByteArray& text);
+
+    std::unique_ptr<WrittenCards> writtenCards;
+    QHash<QString, StoredCard> listed;   // the cards of the last reading, by name
 };
 
 // The file name of a card: its uid without the "urn:uuid:" prefix, with ".vcf".

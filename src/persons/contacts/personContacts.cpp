@@ -100,10 +100,8 @@ int clearContacts(ContactsStore& store) {
     // From the last item to the first, as a removal would shift the items after it.
     for (int i = folder.count(); i >= 1; --i) {
         ContactItem item = folder.item(i);
-        if (item.isContact() && item.categories() == programCategory) {
-            item.remove();
+        if (item.isContact() && item.categories() == programCategory && !item.changedSinceWritten() && item.remove())
             ++removed;
-        }
     }
     return removed;
 }
@@ -111,6 +109,7 @@ int clearContacts(ContactsStore& store) {
 int exportContacts(ContactsStore& store, Dataset& persons, const ExportSteps& steps) {
     persons.fetchRest();
     store.logOn();
+    store.defaultContactsFolder();   // the cards there now: those of others are kept
     Dataset* cars = createPersonCars(persons.database(), nullptr, nullptr);
     const std::unique_ptr<Dataset> carsOwner(cars);
     int made = 0;
@@ -124,10 +123,13 @@ int exportContacts(ContactsStore& store, Dataset& persons, const ExportSteps& st
             item.setProperty(name, value);
         }
         if (!persons.isNull(row, QStringLiteral("PHOTO"))) item.addPicture(persons.blob(row, QStringLiteral("PHOTO")));
-        item.setIdentity(personUid(id.toInt()));
-        item.save();
-        ++made;
-        if (steps.saved) steps.saved(made);
+        item.setIdentity(personUid(id.toInt()), QStringLiteral("Член № %1").arg(id.toInt()));
+        if (item.save()) {
+            ++made;
+            if (steps.saved) steps.saved(made);
+        } else if (steps.kept) {
+            steps.kept(row);
+        }
     }
     return made;
 }

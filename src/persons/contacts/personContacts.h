@@ -37,18 +37,23 @@ QString carsText(const QList<PersonCar>& cars);
 QList<QPair<QString, QVariant>> personProperties(const Dataset& persons, int row, const QList<PersonCar>& cars);
 
 // Deletes, from the last item to the first, every contact whose categories
-// are exactly "ТАВ"; returns how many went.
+// are exactly "ТАВ", except one that the program wrote and someone changed
+// since; returns how many went.
 int clearContacts(ContactsStore& store);
 
 // What the caller follows of an export.
 struct ExportSteps {
     std::function<void(int row)> starting;   // before each person, with the person's row
     std::function<void(int done)> saved;     // after each saved contact, with the count so far
+    std::function<void(int row)> kept;       // a person whose card is someone else's now and stays as it is
 };
 
 // Makes a contact for each person of the list from the first to the last
-// (reading the rows not read yet first). A failure stops at that person; the
-// contacts saved before it stay. Returns the number of contacts made.
+// (reading the rows not read yet first). A person without a name is named
+// "Член № " and the number. A card of the person that is there already is
+// replaced only when the program wrote it and nobody changed it since;
+// otherwise it stays as it is (the person is `kept`). A failure stops at that
+// person; the contacts saved before it stay. Returns the number of contacts made.
 int exportContacts(ContactsStore& store, Dataset& persons, const ExportSteps& steps = {});
 
 } // namespace tav::contacts

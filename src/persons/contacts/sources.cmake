@@ -3,6 +3,7 @@
 set(CONTACTS_SOURCES
   contacts/vcard.h contacts/vcard.cpp
   contacts/contactCard.h contacts/contactCard.cpp
+  contacts/writtenCards.h contacts/writtenCards.cpp
   contacts/contactsStore.h contacts/contactsStore.cpp
   contacts/vcardFolderStore.h contacts/vcardFolderStore.cpp
   contacts/cardDavStore.h contacts/cardDavStore.cpp

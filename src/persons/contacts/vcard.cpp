@@ -70,23 +70,6 @@ bool parseLine(const QString& line, Property& property) {
     return true;
 }
 
-QString escaped(const QString& text, bool component) {
-    QString result;
-    result.reserve(text.size() + 8);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\\') result += QStringLiteral("\\\\");
-        else if (c == u',') result += QStringLiteral("\\,");
-        else if (c == u';' && component) result += QStringLiteral("\\;");
-        else if (c == u'\r') {
-            result += QStringLiteral("\\n");
-            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        } else if (c == u'\n') result += QStringLiteral("\\n");
-        else result += c;
-    }
-    return result;
-}
-
 } // namespace
 
 bool Property::hasType(const QString& type) const {
@@ -109,12 +92,26 @@ QList<const Property*> Card::all(const QString& name) const {
     return found;
 }
 
-QString escapeText(const QString& text) { return escaped(text, false); }
-QString escapeComponent(const QString& text) { return escaped(text, true); }
+QString escapeText(const QString& text) {
+    QString result;
+    result.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\\') result += QStringLiteral("\\\\");
+        else if (c == u',') result += QStringLiteral("\\,");
+        else if (c == u';') result += QStringLiteral("\\;");
+        else if (c == u'\r') {
+            result += QStringLiteral("\\n");
+            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        } else if (c == u'\n') result += QStringLiteral("\\n");
+        else result += c;
+    }
+    return result;
+}
 
 QString structured(const QStringList& components) {
     QStringList parts;
-    for (const QString& c : components) parts.append(escapeComponent(c));
+    for (const QString& c : components) parts.append(escapeText(c));
     return parts.join(u';');
 }
 
@@ -168,7 +165,7 @@ QByteArray fold(const QByteArray& line) {
 
 Writer::Writer() {
     text += fold("BEGIN:VCARD");
-    text += fold("VERSION:4.0");
+    text += fold("VERSION:3.0");
 }
 
 void Writer::add(const QString& name, const QString& value, const QStringList& params) {

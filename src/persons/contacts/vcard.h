@@ -1,6 +1,7 @@
 #pragma once
-// vCard 4.0 text: writing cards with the escaping and line folding of the
-// vCard format, and reading cards written by us or by other programs.
+// vCard text: writing vCard 3.0 cards (RFC 2426) with the format's escaping
+// and line folding, and reading cards of any version written by us or by
+// other programs.
 #include <QByteArray>
 #include <QList>
 #include <QMultiMap>
@@ -28,11 +29,9 @@ struct Card {
     QList<const Property*> all(const QString& name) const;
 };
 
-// Escapes a text value: backslash, comma and line breaks (CR LF, CR or LF
-// become "\n").
+// Escapes a text value as vCard 3.0 wants it: backslash, comma, semicolon and
+// line breaks (CR LF, CR or LF become "\n").
 QString escapeText(const QString& text);
-// Escapes one component of a structured value (N, ADR, ORG): as text, and the semicolon too.
-QString escapeComponent(const QString& text);
 // Joins components with ";", each escaped.
 QString structured(const QStringList& components);
 
@@ -45,7 +44,7 @@ QStringList splitValue(const QString& value, QChar separator);
 // lines folded at 75 octets without splitting a character.
 class Writer final {
 public:
-    Writer();   // BEGIN:VCARD and VERSION:4.0
+    Writer();   // BEGIN:VCARD and VERSION:3.0
     // `params` are written as given ("TYPE=cell"); `value` must already be escaped.
     void add(const QString& name, const QString& value, const QStringList& params = {});
     QByteArray finish();   // END:VCARD

@@ -2,11 +2,25 @@
 
 #include "error.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace tav::contacts {
+
+namespace {
+
+QByteArray versionOf(const QByteArray& text) {
+    return "sha256:" + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex();
+}
+
+} // namespace
 
 VCardFolderStore::VCardFolderStore(QString folder) : path(std::move(folder)) {}
 
@@ -35,23 +49,51 @@ QList<StoredCard> VCardFolderStore::readCards() {
         QFile file(dir.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             throw Error(QStringLiteral("Не удалось прочитать контакт «%1»: %2").arg(file.fileName(), file.errorString()));
-        cards.append({.key = name, .etag = {}, .text = file.readAll()});
+        const QByteArray text = file.readAll();
+        cards.append({.key = name, .etag = versionOf(text), .text = text});
     }
     return cards;
 }
 
-// The card goes to a temporary file of an unpredictable name in the same
-// folder, which replaces the card's file only when it is complete.
-void VCardFolderStore::writeCard(const QString& uid, const QByteArray& text) {
-    QSaveFile file(QDir(path).filePath(cardFileName(uid)));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw Error(QStringLiteral("Не удалось записать контакт «%1»: %2").arg(file.fileName(), file.errorString()));
+QString VCardFolderStore::writtenCardsFile() const { return QDir(path).filePath(QStringLiteral(".tav-written")); }
+
+QByteArray VCardFolderStore::currentVersion(const QString& name) const {
+    QFile file(QDir(path).filePath(name));
+    return file.open(QIODevice::ReadOnly) ? versionOf(file.readAll()) : QByteArray();
 }
 
-void VCardFolderStore::removeCard(const StoredCard& card) {
+// The card goes to a temporary file of an unpredictable name in the same
+// folder, which becomes the card's file only when it is complete: a new card
+// as a hard link that fails when a file of that name came meanwhile, a
+// replacement over the file when that is still the version read.
+std::optional<QByteArray> VCardFolderStore::writeCard(const QString& uid, const QByteArray& text,
+                                                      const QByteArray& replacing) {
+    const QString target = QDir(path).filePath(cardFileName(uid));
+    const auto failed = [&](const QString& why) {
+        return Error(QStringLiteral("Не удалось записать контакт «%1»: %2").arg(target, why));
+    };
+    if (!replacing.isEmpty()) {
+        if (currentVersion(cardFileName(uid)) != replacing) return std::nullopt;
+        QSaveFile file(target);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+            throw failed(file.errorString());
+        return versionOf(text);
+    }
+    QTemporaryFile file(QDir(path).filePath(QStringLiteral(".card-XXXXXX")));
+    if (!file.open() || file.write(text) != text.size() || !file.flush()) throw failed(file.errorString());
+    if (::link(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
+        if (errno == EEXIST) return std::nullopt;
+        throw failed(QString::fromLocal8Bit(strerror(errno)));
+    }
+    return versionOf(text);
+}
+
+bool VCardFolderStore::removeCard(const StoredCard& card) {
+    if (currentVersion(card.key) != card.etag) return false;
     QFile file(QDir(path).filePath(card.key));
     if (!file.remove() && file.exists())
         throw Error(QStringLiteral("Не удалось удалить контакт «%1»: %2").arg(file.fileName(), file.errorString()));
+    return true;
 }
 
 } // namespace tav::contacts

@@ -1,6 +1,8 @@
 #include "names.h"
 
 #include "common_rules.h"
+#include "name_rules.h"
+#include "surnames.h"
 
 #include <algorithm>
 #include <optional>
@@ -9,46 +11,6 @@ namespace padeg {
 namespace {
 
 using enum Gender;
-
-// Surname endings, tried before the adjective and noun rules that the rest of the
-// surnames follow (Шевчук, Гоголь, Сковорода, Толстой, Достоевский, Толстая).
-constexpr Rule kSurnames[] = {
-    // Иванов, Королёв, Пушкин
-    {Masculine, U"[оеё]в", {U"", U"а", U"у", U"", U"ым", U"е"}},
-    {Masculine, U"[ыи]н", {U"", U"а", U"у", U"", U"ым", U"е"}},
-    // Иванова, Королёва, Пушкина
-    {Feminine, U"[оеё]ва", {U"а", U"ой", U"ой", U"у", U"ой", U"ой"}},
-    {Feminine, U"[ыи]на", {U"а", U"ой", U"ой", U"у", U"ой", U"ой"}},
-    // Черных, Долгих
-    {Any, U"[ыи]х", kUnchanged},
-    // A woman's surname in -ь does not decline (Анна Гоголь); neither does one ending in a
-    // consonant or -й, for which the noun rules have no feminine row.
-    {Feminine, U"ь", kUnchanged},
-};
-
-// Where the stress decides against the ending rules. A stressed -ич takes -ом in the
-// instrumental (Ильичом, Кузьмичом), in any part of the name.
-constexpr Forms kStressedIchForms{U"", U"а", U"у", U"", U"ом", U"е"};
-constexpr Rule kStressedIch[] = {
-    {Masculine, U"^ильич", kStressedIchForms},
-    {Masculine, U"^кузьмич", kStressedIchForms},
-    {Masculine, U"^лукич", kStressedIchForms},
-    {Masculine, U"^фомич", kStressedIchForms},
-};
-
-// Foreign surnames: a stressed final vowel does not decline (Дюма, Дега, Золя), and -ин
-// declines as a noun, not as a Russian possessive (Дарвином, not Дарвиным).
-constexpr Forms kNounInForms{U"", U"а", U"у", U"", U"ом", U"е"};
-constexpr Rule kForeignSurnames[] = {
-    {Any, U"^дюма", kUnchanged},             {Any, U"^дега", kUnchanged},
-    {Any, U"^тома", kUnchanged},             {Any, U"^петипа", kUnchanged},
-    {Any, U"^золя", kUnchanged},             {Any, U"^делакруа", kUnchanged},
-    {Masculine, U"^дарвин", kNounInForms},   {Masculine, U"^чаплин", kNounInForms},
-    {Masculine, U"^франклин", kNounInForms}, {Masculine, U"^гершвин", kNounInForms},
-    {Masculine, U"^кельвин", kNounInForms},  {Masculine, U"^болдуин", kNounInForms},
-    {Masculine, U"^гудвин", kNounInForms},   {Masculine, U"^ирвин", kNounInForms},
-    {Masculine, U"^мартин", kNounInForms},   {Masculine, U"^берлин", kNounInForms},
-};
 
 // First names with a fleeting vowel, a changing stem or a stressed ending.
 struct IrregularName {
@@ -69,36 +31,47 @@ struct GenderMark {
     Gender gender;
 };
 
-// First names whose ending misleads: men's names in -а and -я (the short forms among
-// them), women's names in -ь or a consonant, men's names in -ель, and names that both
-// men and women bear (Gender::Any).
-constexpr GenderMark kFirstNameGenders[] = {
-    {U"никита", Masculine}, {U"илья", Masculine},    {U"лука", Masculine},
-    {U"фома", Masculine},   {U"кузьма", Masculine},  {U"савва", Masculine},
-    {U"данила", Masculine}, {U"гаврила", Masculine}, {U"иона", Masculine},
-    {U"ваня", Masculine},   {U"вова", Masculine},    {U"петя", Masculine},
-    {U"коля", Masculine},   {U"миша", Masculine},    {U"гриша", Masculine},
-    {U"дима", Masculine},   {U"лёша", Masculine},    {U"алёша", Masculine},
-    {U"паша", Masculine},   {U"серёжа", Masculine},  {U"юра", Masculine},
-    {U"толя", Masculine},   {U"витя", Masculine},    {U"федя", Masculine},
-    {U"боря", Masculine},   {U"костя", Masculine},   {U"стёпа", Masculine},
-    {U"гоша", Masculine},   {U"вася", Masculine},    {U"лёня", Masculine},
-    {U"митя", Masculine},   {U"яша", Masculine},     {U"рома", Masculine},
-    {U"марсель", Masculine}, {U"даниэль", Masculine}, {U"рафаэль", Masculine},
-    {U"любовь", Feminine},  {U"нинель", Feminine},   {U"адель", Feminine},
-    {U"ассоль", Feminine},  {U"руфь", Feminine},     {U"юдифь", Feminine},
-    {U"эсфирь", Feminine},  {U"рахиль", Feminine},   {U"кармен", Feminine},
-    {U"айгуль", Feminine},  {U"асель", Feminine},    {U"гузель", Feminine},
-    {U"саша", Any},         {U"женя", Any},          {U"валя", Any},
-    {U"слава", Any},
+// First names whose ending misleads or says nothing. Men's names in -а and -я (the short
+// forms among them), in -и, and in -ель.
+constexpr std::u32string_view kMensNames[] = {
+    U"никита", U"илья",   U"илия",    U"лука",     U"фома",   U"хома",    U"кузьма",  U"савва",
+    U"сава",   U"данила", U"гаврила", U"вавила",   U"микола", U"мыкола",  U"иона",    U"фока",
+    U"сила",   U"мина",   U"зосима",  U"ерёма",    U"емеля",  U"иеремия", U"захария", U"исайя",
+    U"муса",   U"иса",    U"яхья",    U"мустафа",  U"хамза",  U"мирза",   U"шота",    U"гела",
+    U"бека",   U"акира",  U"ваня",    U"вова",     U"петя",   U"коля",    U"миша",    U"гриша",
+    U"дима",   U"лёша",   U"алёша",   U"паша",     U"серёжа", U"юра",     U"толя",    U"витя",
+    U"федя",   U"боря",   U"костя",   U"стёпа",    U"гоша",   U"вася",    U"лёня",    U"митя",
+    U"яша",    U"рома",   U"гена",    U"жора",     U"сева",   U"сеня",    U"сёма",    U"фима",
+    U"лёва",   U"веня",   U"тима",    U"кеша",     U"тоша",   U"валера",  U"гера",    U"аркаша",
+    U"андрюша", U"илюша", U"тимоша",  U"антоша",   U"али",    U"вали",    U"гали",    U"нури",
+    U"фахри",  U"сабри",  U"шукри",   U"рамзи",    U"мехди",  U"хади",    U"гиви",    U"гоги",
+    U"анри",   U"луи",    U"реми",    U"гарри",    U"генри",  U"джонни",  U"бобби",   U"билли",
+    U"вилли",  U"томми",  U"джимми",  U"чарли",    U"тедди",  U"джерри",  U"ларри",   U"ронни",
+    U"луиджи", U"джованни", U"марсель", U"даниэль", U"рафаэль",
 };
 
-// What the ending of a first name that is not listed suggests: -а and -я a woman,
-// -ель and -гуль a woman (Асель, Айгуль), a name beginning with Гуль- a woman, any
-// other consonant a man; another -ь (Игорь, Шамиль) says nothing.
+// Women's names in -ь or a consonant, and in a vowel other than -а, -я and -и; none of
+// the latter two kinds declines.
+constexpr std::u32string_view kWomensNames[] = {
+    U"любовь", U"нинель",  U"адель",   U"ассоль",  U"руфь",    U"юдифь",   U"эсфирь", U"рахиль",
+    U"айгуль", U"асель",   U"гузель",  U"кармен",  U"ирэн",    U"элис",    U"жаклин", U"мэрилин",
+    U"ингрид", U"астрид",  U"эдит",    U"юдит",    U"рут",     U"эстер",   U"агнес",  U"мадлен",
+    U"элен",   U"вивьен",  U"долорес", U"мерседес", U"гульнар", U"нилуфар", U"ширин",  U"зейнаб",
+    U"айгерим", U"кетеван", U"тинатин", U"нино",    U"марго",   U"софико",  U"тамрико", U"маико",
+    U"шахло",  U"арзу",    U"клео",    U"николь",  U"наргиз",  U"нигяр",   U"нигар",  U"дильбар",
+    U"гюльнар", U"мехрибан", U"севиль", U"айгюн",   U"гюнай",   U"айнур",
+};
+
+// Names that both men and women bear.
+constexpr std::u32string_view kEitherNames[] = {U"саша", U"женя", U"валя", U"слава", U"шура", U"мишель"};
+
+// What the ending of a first name that is not listed suggests: -а and -я a woman, -и a
+// woman (Этери, Натали, Мэри: foreign men's names in -и are few and listed), -ель and
+// -гуль a woman (Асель, Айгуль), a name beginning with Гуль- a woman, any other consonant
+// a man; another -ь (Игорь, Шамиль) and another vowel (Отто, Нико, Рене) say nothing.
 constexpr GenderMark kFirstNameEndings[] = {
-    {U"а", Feminine}, {U"я", Feminine}, {U"ель", Feminine}, {U"эль", Feminine},
-    {U"гуль", Feminine},
+    {U"а", Feminine},   {U"я", Feminine},   {U"и", Feminine},
+    {U"ель", Feminine}, {U"эль", Feminine}, {U"гуль", Feminine},
 };
 
 // Patronymic endings: Иванович, Ильич; Ивановна, Сергеевна, Ильинична, Никитична.
@@ -138,9 +111,13 @@ std::optional<Gender> genderOfTurkicWord(std::u32string_view word)
 
 std::optional<Gender> listedGenderOfFirstName(std::u32string_view word)
 {
-    for (const auto &[name, gender] : kFirstNameGenders)
-        if (word == name)
-            return gender;
+    const auto listed = [word](const auto &names) { return std::ranges::find(names, word) != std::end(names); };
+    if (listed(kMensNames))
+        return Masculine;
+    if (listed(kWomensNames))
+        return Feminine;
+    if (listed(kEitherNames))
+        return Any;
     return std::nullopt;
 }
 
@@ -163,14 +140,6 @@ Gender genderOfFirstNameEnding(std::u32string_view word)
     if (last >= U'а' && last <= U'я' && last != U'ь' && kVowels.find(last) == kVowels.npos)
         return Masculine;
     return Any;
-}
-
-Gender genderOfSurname(std::u32string_view word)
-{
-    if (findRule(word, {kForeignSurnames}, Any))
-        return Any;  // a foreign surname tells nothing
-    const Rule *rule = findRule(word, {kSurnames, kAdjectiveRules}, Any);
-    return rule && rule->declines() ? rule->gender : Any;
 }
 
 // Which word is which, as indexes into the name's words.
@@ -223,29 +192,12 @@ Gender genderOf(const Layout &layout, const std::vector<std::u32string> &words)
     return Masculine;
 }
 
-std::u32string declineByRules(std::u32string_view word, std::initializer_list<RuleTable> tables,
-                              Gender gender, Case grammaticalCase)
-{
-    if (word.size() < 2)
-        return std::u32string(word);  // an initial
-    const Rule *rule = findRule(toLower(word), tables, gender);
-    return rule ? inflect(word, *rule, grammaticalCase, Animacy::Animate) : std::u32string(word);
-}
-
-std::u32string declineSurname(std::u32string_view word, Gender gender, Case grammaticalCase)
-{
-    return eachHyphenPart(word, [&](std::u32string_view part) {
-        return declineByRules(part, {kForeignSurnames, kStressedIch, kSurnames, kAdjectiveRules, kNounRules}, gender,
-                              grammaticalCase);
-    });
-}
-
 std::u32string declineFirstName(std::u32string_view word, Gender gender, Case grammaticalCase)
 {
     return eachHyphenPart(word, [&](std::u32string_view part) {
         if (const IrregularName *irregular = findIrregularFirstName(toLower(part)))
             return inLetterCaseOf(part, irregular->forms[static_cast<int>(grammaticalCase) - 1]);
-        return declineByRules(part, {kStressedIch, kNounRules}, gender, grammaticalCase);
+        return declineByRules(part, {kStressedIchRules, kNounRules}, gender, grammaticalCase);
     });
 }
 
@@ -268,7 +220,7 @@ std::u32string declineFullName(std::u32string_view name, Case grammaticalCase)
         words[*layout.firstName] = declineFirstName(words[*layout.firstName], gender, grammaticalCase);
     if (layout.patronymic && !layout.turkicPatronymic)
         words[*layout.patronymic] =
-            declineByRules(words[*layout.patronymic], {kStressedIch, kNounRules}, gender, grammaticalCase);
+            declineByRules(words[*layout.patronymic], {kStressedIchRules, kNounRules}, gender, grammaticalCase);
     return text.join();
 }
 

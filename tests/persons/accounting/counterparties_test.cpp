@@ -170,6 +170,16 @@ TEST_F(CounterpartiesTest, APasswordIsAskedUntilTakenThenKeptInTheKeyringAndNotA
     EXPECT_EQ(tries, 3);
 }
 
+TEST_F(CounterpartiesTest, ACyrillicUserLogsInToTheService) {
+    test::ODataService guarded("Администратор", "пароль-1");
+    const auto connection = Connection::connect(guarded.connectionString(), keeper, [](const CredentialKey& key, bool) {
+        EXPECT_EQ(key.user, "Администратор");
+        return std::optional<QString>("пароль-1");
+    });
+    EXPECT_EQ(exportCounterparties(*connection, *persons), 5);
+    EXPECT_EQ(guarded.catalog.size(), 5);
+}
+
 TEST_F(CounterpartiesTest, WithoutAKeyringServiceThePasswordIsAskedOncePerRunAndHeldInMemory) {
     const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");

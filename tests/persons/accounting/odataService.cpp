@@ -3,7 +3,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QTcpSocket>
 #include <QUrlQuery>
 #include <QUuid>
 
@@ -23,32 +22,15 @@ QJsonObject error(const QString& message) {
                                                                  {QStringLiteral("value"), message}}}}}};
 }
 
-QByteArray reason(int status) {
-    switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 404: return "Not Found";
-    default: return "Internal Server Error";
-    }
-}
-
 } // namespace
 
-ODataService::ODataService(QString login, QString secret) : user(std::move(login)), password(std::move(secret)) {
-    server.listen(QHostAddress::LocalHost, 0);
-    connect(&server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = server.nextPendingConnection()) {
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    });
-}
+ODataService::ODataService(QString login, QString secret)
+    : user(std::move(login)), password(std::move(secret)),
+      listener([this](const RecordedRequest& request) { return respond(request); }) {}
 
 QString ODataService::connectionString() const {
-    const QString login = user.isEmpty() ? QString() : user + u'@';
-    return QStringLiteral("http://") + login + QStringLiteral("127.0.0.1:%1").arg(server.serverPort()) + basePath.chopped(1);
+    const QString login = user.isEmpty() ? QString() : QString::fromLatin1(QUrl::toPercentEncoding(user)) + u'@';
+    return QStringLiteral("http://") + login + QStringLiteral("127.0.0.1:%1").arg(listener.port()) + basePath.chopped(1);
 }
 
 QJsonObject* ODataService::findByCode(const QString& code) {
@@ -73,32 +55,14 @@ QJsonObject& ODataService::add(const QString& code, const QString& name, const Q
     return catalog.last();
 }
 
-// Reads whole requests off the connection (several may wait) and answers each.
-void ODataService::serve(QTcpSocket* socket) {
-    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
-    for (;;) {
-        const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
-        if (headEnd < 0) break;
-        const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
-        QMap<QByteArray, QByteArray> headers;
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            if (colon > 0) headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
-        }
-        const qsizetype length = headers.value("content-length", "0").toLongLong();
-        if (buffer.size() < headEnd + 4 + length) break;
-        const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
-        const QByteArray body = buffer.mid(headEnd + 4, length);
-        buffer.remove(0, headEnd + 4 + length);
-        const Answer a = answer(requestLine.value(0), requestLine.value(1), headers, body);
-        const QByteArray content = QJsonDocument(a.body).toJson(QJsonDocument::Compact);
-        QByteArray response = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + reason(a.status) + "\r\n";
-        if (a.status == 401) response += "WWW-Authenticate: Basic realm=\"1C\"\r\n";
-        response += "Content-Type: application/json;charset=utf-8\r\nContent-Length: " +
-                    QByteArray::number(content.size()) + "\r\n\r\n" + content;
-        socket->write(response);
-    }
-    socket->setProperty("buffer", buffer);
+HttpResponse ODataService::respond(const RecordedRequest& request) {
+    const std::lock_guard lock(mutex);
+    const Answer a = answer(request.method, request.target.toLatin1(), request.headers, request.body);
+    HttpResponse response{.status = a.status,
+                          .body = QJsonDocument(a.body).toJson(QJsonDocument::Compact),
+                          .contentType = "application/json;charset=utf-8"};
+    if (a.status == 401) response.headers.append(qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"1C\"")));
+    return response;
 }
 
 ODataService::Answer ODataService::answer(const QByteArray& method, const QByteArray& target,

@@ -2,17 +2,21 @@
 // A small OData service on loopback that stands for the accounting
 // database's published interface: it keeps the catalog "Контрагенты" in
 // memory, answers the requests the export makes, refuses anything else
-// (unknown attributes, filters, paths) and remembers every request.
+// (unknown attributes, filters, paths) and remembers every request. It
+// answers on a thread of its own; the test reads and changes its state
+// between requests only.
+#include "loopbackListener.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
-#include <QTcpServer>
 #include <QUrl>
+
+#include <mutex>
 
 namespace tav::test {
 
-class ODataService final : public QObject {
-    Q_OBJECT
+class ODataService final {
 public:
     // With a user, every request must log in with Basic and this password.
     explicit ODataService(QString user = {}, QString password = {});
@@ -38,14 +42,15 @@ private:
         int status = 200;
         QJsonObject body;
     };
-    void serve(QTcpSocket* socket);
+    HttpResponse respond(const RecordedRequest& request);
     Answer answer(const QByteArray& method, const QByteArray& target, const QMap<QByteArray, QByteArray>& headers,
                   const QByteArray& body);
     Answer handle(const Request& request);
     QJsonObject* findByGuid(const QString& guid);
 
-    QTcpServer server;
     QString user, password;
+    std::mutex mutex;
+    LoopbackListener listener;   // last: it stops before the state goes
 };
 
 } // namespace tav::test

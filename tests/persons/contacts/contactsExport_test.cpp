@@ -10,6 +10,7 @@
 #include "vcardFolderStore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -54,6 +55,11 @@ struct ContactsExportTest : ::testing::Test {
 
 QByteArray card(const QByteArray& lines) { return "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:x\r\n" + lines + "END:VCARD\r\n"; }
 
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 TEST_F(ContactsExportTest, EveryPersonBecomesAVCardThatAnotherParserReadsWithEveryValue) {
@@ -72,7 +78,7 @@ TEST_F(ContactsExportTest, EveryPersonBecomesAVCardThatAnotherParserReadsWithEve
 
     const QJsonObject abramov = test::cardWithUid(cards, personUid(test::Abramov));
     ASSERT_FALSE(abramov.isEmpty());
-    EXPECT_EQ(test::valueOf(abramov, "version").toString(), "4.0");
+    EXPECT_EQ(test::valueOf(abramov, "version").toString(), "3.0");
     EXPECT_EQ(test::valueOf(abramov, "fn").toString(), "Абрамов Иван Петрович");
     EXPECT_EQ(test::valueOf(abramov, "n").toArray(), (QJsonArray{"Абрамов", "Иван", "Петрович"}));
     EXPECT_EQ(test::valueOf(abramov, "org").toArray(), (QJsonArray{"ТАВ +", "Гаражи: 5 помещения: -3"}));
@@ -86,8 +92,8 @@ TEST_F(ContactsExportTest, EveryPersonBecomesAVCardThatAnotherParserReadsWithEve
     EXPECT_EQ(cars, (QStringList{"Toyota Camry В456ОР69", "Лада  А123ВС69"}));
     EXPECT_EQ(test::telephone(abramov, CarTelephoneType).toString(), "ВАЗ 2101 Е789КХ69");
     EXPECT_EQ(test::valueOf(abramov, "note").toString(), "Завод\nКлюч; запасной, у сторожа\nДолг обсудить");
-    EXPECT_EQ(test::valueOf(abramov, "bday").toString(), "19650312");
-    EXPECT_EQ(test::valueOf(abramov, "x-tav-task-start-date").toString(), "20150601");
+    EXPECT_EQ(test::valueOf(abramov, "bday").toString(), "1965-03-12");
+    EXPECT_EQ(test::valueOf(abramov, "x-tav-task-start-date").toString(), "2015-06-01");
     EXPECT_EQ(test::valueOf(abramov, "x-tav-government-id-number").toString(), "5");
     EXPECT_EQ(test::telephone(abramov, "cell").toString(), "+7 916 000-00-01");
     EXPECT_EQ(test::telephone(abramov, "home").toString(), "22-33-44");
@@ -121,14 +127,15 @@ TEST_F(ContactsExportTest, ClearingRemovesOnlyContactsWhoseCategoriesAreExactlyT
     put("shared.vcf", card("CATEGORIES:ТАВ,Друзья\r\n"));
     put("two-lines.vcf", card("CATEGORIES:ТАВ\r\nCATEGORIES:Работа\r\n"));
     put("group.vcf", card("KIND:group\r\nCATEGORIES:ТАВ\r\n"));
+    put("apple-group.vcf", card("X-ADDRESSBOOKSERVER-KIND:group\r\nCATEGORIES:ТАВ\r\n"));
     put("other.vcf", card("CATEGORIES:Работа\r\n"));
     put("several.vcf", card("CATEGORIES:ТАВ\r\n") + card("CATEGORIES:ТАВ\r\n"));
     put("broken.vcf", "BEGIN:VCARD\r\nCATEGORIES:ТАВ\r\n");
     put("notes.txt", card("CATEGORIES:ТАВ\r\n"));
 
     EXPECT_EQ(clearContacts(store), 1);
-    EXPECT_EQ(files(), (QStringList{"broken.vcf", "group.vcf", "notes.txt", "other.vcf", "several.vcf", "shared.vcf",
-                                    "two-lines.vcf"}));
+    EXPECT_EQ(files(), (QStringList{"apple-group.vcf", "broken.vcf", "group.vcf", "notes.txt", "other.vcf", "several.vcf",
+                                    "shared.vcf", "two-lines.vcf"}));
 }
 
 TEST_F(ContactsExportTest, ExportingAgainReplacesTheCardsAndAFilterDecidesWhoIsThere) {
@@ -170,4 +177,85 @@ TEST_F(ContactsExportTest, AFolderThatCannotBeMadeAndAPhotoThatIsNoPictureStopTh
     EXPECT_EQ(QDir(cards.folder()).entryList(QDir::Files).size(), 3);
     // A folder the program made is its owner's alone.
     EXPECT_EQ(int(QFile::permissions(target.filePath("new")) & (QFile::ReadGroup | QFile::ReadOther)), 0);
+}
+
+// Every card, photos included, passes a strict reader that validates it
+// against its own version, and the photo comes back as the same JPEG.
+TEST_F(ContactsExportTest, EveryCardPassesAStrictReaderWithItsPhoto) {
+    EXPECT_EQ(exportContacts(store, *persons), 4);
+    const QJsonArray cards = test::readWithStrictReader(test::cardFiles(folder.path()));
+    ASSERT_EQ(cards.size(), 4);
+    int photos = 0;
+    for (const QJsonValue value : cards) {
+        const QJsonObject card = value.toObject();
+        EXPECT_EQ(card.value("version").toString(), "3.0");
+        EXPECT_EQ(card.value("warnings").toArray(), QJsonArray()) << card.value("file").toString().toStdString();
+        if (card.value("photo").isNull()) continue;
+        ++photos;
+        EXPECT_TRUE(card.value("photo").toObject().value("jpeg").toBool()) << card.value("file").toString().toStdString();
+    }
+    EXPECT_EQ(photos, 2);
+    const QString borisova = folder.filePath(cardFileName(personUid(test::Borisova)));
+    EXPECT_EQ(test::readWithStrictReader({borisova}).at(0).toObject().value("photo").toObject().value("bytes").toInt(),
+              samplePicture({40, 30}, "JPG").size());
+}
+
+TEST_F(ContactsExportTest, APersonWithoutANameIsNamedByNumber) {
+    data.db().execute("insert into member (id, check_info, candidat) values (7, 1, 0)");
+    persons->reopen();
+    exportContacts(store, *persons);
+    const QString file = folder.filePath(cardFileName(personUid(7)));
+    ASSERT_TRUE(QFile::exists(file));
+    const QJsonObject strict = test::readWithStrictReader({file}).at(0).toObject();
+    EXPECT_EQ(strict.value("fn").toString(), "Член № 7");
+    EXPECT_EQ(strict.value("warnings").toArray(), QJsonArray());
+    EXPECT_EQ(test::valueOf(test::readWithOtherParser({file}).at(0).toObject(), "fn").toString(), "Член № 7");
+}
+
+// After an export the user changes two cards: one gets a category and a note,
+// the other a note only. The next export (its removal first) leaves both as
+// the user left them and writes the others afresh; so does a removal alone.
+TEST_F(ContactsExportTest, ACardTheUserChangedSurvivesTheNextExport) {
+    clearContacts(store);
+    EXPECT_EQ(exportContacts(store, *persons), 4);
+    const QString abramov = folder.filePath(cardFileName(personUid(test::Abramov)));
+    const QString volkov = folder.filePath(cardFileName(personUid(test::Volkov)));
+    const QString borisova = folder.filePath(cardFileName(personUid(test::Borisova)));
+    QByteArray withFriends = contents(abramov);
+    withFriends.replace("CATEGORIES:ТАВ\r\n", "CATEGORIES:ТАВ,Друзья\r\nNOTE:Сосед по даче\r\n");
+    QByteArray withNote = contents(volkov);
+    withNote.replace("END:VCARD", "NOTE:Звонить вечером\r\nEND:VCARD");
+    put(QFileInfo(abramov).fileName(), withFriends);
+    put(QFileInfo(volkov).fileName(), withNote);
+    data.db().execute("update member set phone = '99-99-99' where id in (1, 2, 3)");
+    persons->reopen();
+
+    QList<int> kept;
+    clearContacts(store);
+    EXPECT_EQ(exportContacts(store, *persons, {.kept = [&](int row) { kept.append(persons->value(row, "ID").toInt()); }}), 2);
+    EXPECT_EQ(kept, (QList<int>{test::Abramov, test::Volkov}));
+    EXPECT_EQ(contents(abramov), withFriends);
+    EXPECT_EQ(contents(volkov), withNote);
+    EXPECT_TRUE(contents(borisova).contains("99-99-99"));
+    EXPECT_EQ(files().size(), 4);
+
+    EXPECT_EQ(clearContacts(store), 2);
+    QStringList theirs{QFileInfo(abramov).fileName(), QFileInfo(volkov).fileName()};
+    theirs.sort();
+    EXPECT_EQ(files(), theirs);
+}
+
+// A card of the person's name that comes while the export runs is not overwritten.
+TEST_F(ContactsExportTest, ACardThatAppearsMeanwhileIsNotOverwritten) {
+    const QString name = cardFileName(personUid(test::Borisova));
+    const QByteArray theirs = card("UID:" + personUid(test::Borisova).toUtf8() + "\r\nCATEGORIES:ТАВ\r\n");
+    QList<int> kept;
+    const int made = exportContacts(store, *persons,
+                                    {.starting = [&](int row) {
+                                         if (persons->value(row, "ID").toInt() == test::Borisova) put(name, theirs);
+                                     },
+                                     .kept = [&](int row) { kept.append(persons->value(row, "ID").toInt()); }});
+    EXPECT_EQ(made, 3);
+    EXPECT_EQ(kept, QList<int>{test::Borisova});
+    EXPECT_EQ(contents(folder.filePath(name)), theirs);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// vCards read back by another program's parser (python3-vobject, through
-// readCards.py): what it understood, as JSON, one object per card.
+// vCards read back by other programs' parsers: python3-vobject through
+// readCards.py, and the strict reader ez-vcard through StrictCardReader.java,
+// which also validates each card against its version. What they understood,
+// as JSON, one object per card.
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,10 +23,27 @@ inline QJsonArray readWithOtherParser(const QStringList& files) {
     return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
 }
 
-inline QJsonArray readFolderWithOtherParser(const QString& folder) {
+inline QJsonArray readWithStrictReader(const QStringList& files) {
+    QProcess java;
+    java.start(QStringLiteral("java"), QStringList{QStringLiteral("-cp"), QStringLiteral(TAV_STRICT_READER_CLASSPATH),
+                                                   QStringLiteral(TAV_STRICT_READER)} + files);
+    if (!java.waitForFinished(60000) || java.exitCode() != 0) {
+        ADD_FAILURE() << "the strict reader refused the cards: " << java.readAllStandardError().toStdString();
+        return {};
+    }
+    return QJsonDocument::fromJson(java.readAllStandardOutput()).array();
+}
+
+// The .vcf files of a folder, by name.
+inline QStringList cardFiles(const QString& folder) {
     QStringList files;
     for (const QString& name : QDir(folder).entryList({QStringLiteral("*.vcf")}, QDir::Files, QDir::Name))
         files.append(QDir(folder).filePath(name));
+    return files;
+}
+
+inline QJsonArray readFolderWithOtherParser(const QString& folder) {
+    const QStringList files = cardFiles(folder);
     return files.isEmpty() ? QJsonArray() : readWithOtherParser(files);
 }
 

@@ -8,19 +8,17 @@ using namespace tav;
 
 TEST(VCardText, TextAndComponentsAreEscapedAndReadBack) {
     struct Case {
-        QString text, escaped, component;
+        QString text, escaped;
     };
     const Case cases[] = {
-        {"простой текст", "простой текст", "простой текст"},
-        {"a,b", "a\\,b", "a\\,b"},
-        {"a;b", "a;b", "a\\;b"},
-        {"C:\\путь", "C:\\\\путь", "C:\\\\путь"},
-        {"строка\r\nвторая\nтретья\rчетвертая", "строка\\nвторая\\nтретья\\nчетвертая",
-         "строка\\nвторая\\nтретья\\nчетвертая"},
+        {"простой текст", "простой текст"},
+        {"a,b", "a\\,b"},
+        {"a;b", "a\\;b"},
+        {"C:\\путь", "C:\\\\путь"},
+        {"строка\r\nвторая\nтретья\rчетвертая", "строка\\nвторая\\nтретья\\nчетвертая"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(vcard::escapeText(c.text), c.escaped) << c.text.toStdString();
-        EXPECT_EQ(vcard::escapeComponent(c.text), c.component) << c.text.toStdString();
         QString expected = c.text;
         expected.replace("\r\n", "\n").replace('\r', '\n');
         EXPECT_EQ(vcard::unescapeText(c.escaped), expected);
