@@ -17,17 +17,13 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include "typing.h"
+
 using namespace tav;
 
 namespace {
 
-// Types a text into a widget, letter by letter (QTest's key clicks know Latin-1 only).
-void type(QWidget* widget, const QString& text) {
-    for (const QChar letter : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
-        QApplication::sendEvent(widget, &press);
-    }
-}
+using test::type;
 
 class CarsWindow final : public TkfChildForm {
 public:

@@ -5,6 +5,7 @@
 #include "report.h"
 #include "reportDesigner.h"
 #include "reportPreview.h"
+#include "questionAnswers.h"
 #include "reportsFixture.h"
 
 #include <QAction>
@@ -15,10 +16,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -112,18 +111,6 @@ TEST(Designer, ListsTheFunctionsWithTheirDescriptionsAndSavesThroughTheEvent) {
     EXPECT_EQ(ReportDesigner::recentReports().value(0), QStringLiteral("Приходный кассовый ордер"));
 }
 
-// Presses the button of the next question box that appears, and keeps its text.
-void answerNextQuestion(QMessageBox::StandardButton button, QString* asked) {
-    QTimer::singleShot(0, [button, asked] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                *asked = box->text();
-                box->button(button)->click();
-                return;
-            }
-    });
-}
-
 TEST(Designer, ClosingWithUnsavedChangesAsksFirst) {
     struct Case {
         QMessageBox::StandardButton answer;
@@ -148,10 +135,9 @@ TEST(Designer, ClosingWithUnsavedChangesAsksFirst) {
         designer.show();
         designer.addBand(BandKind::ReportTitle);
         ASSERT_TRUE(designer.isModified());
-        QString asked;
-        answerNextQuestion(c.answer, &asked);
+        const test::QuestionAnswers answers(c.answer);
         designer.reject();
-        EXPECT_EQ(asked, QStringLiteral("Сохранить изменения в отчете?")) << c.answer;
+        EXPECT_EQ(answers.asked(), QStringList({"Сохранить изменения в отчете?"})) << c.answer;
         EXPECT_EQ(designer.isVisible(), !c.closed) << c.answer;
         EXPECT_EQ(saves, c.saves) << c.answer;
     }
