@@ -135,7 +135,7 @@ TEST(Designer, ClosingWithUnsavedChangesAsksFirst) {
         designer.show();
         designer.addBand(BandKind::ReportTitle);
         ASSERT_TRUE(designer.isModified());
-        const test::QuestionAnswers answers(c.answer);
+        const tav::test::QuestionAnswers answers(c.answer);
         designer.reject();
         EXPECT_EQ(answers.asked(), QStringList({"Сохранить изменения в отчете?"})) << c.answer;
         EXPECT_EQ(designer.isVisible(), !c.closed) << c.answer;
