@@ -47,6 +47,8 @@ public:
     TkfPluginManager *pluginManager() const { return kfPluginManager1.get(); }
     // Loads the plug-ins that the database lists, from "plugins/" beside the program.
     void loadPlugins(Database &db);
+    // "Сервис": the program's tools; commands that belong there are added to it.
+    QMenu *toolsMenu() const { return serviceMenu; }
     // What "Редактировать отчет..." runs; the command stays disabled until one is given.
     void setReportDesigner(std::function<void()> designer);
     // What "Настройки..." of "Сервис" runs; the command is hidden until one is given.

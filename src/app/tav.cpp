@@ -10,6 +10,7 @@
 #include "connectionKeeper.h"
 #include "data.h"
 #include "exportSettings.h"
+#include "journalCommands.h"
 #include "member.h"
 #include "olapForm.h"
 #include "programSettings.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     main->registerChildFactory(4, [&data] { return new tav::TfrmOlap(data.db); });
     tav::ConnectMainWindowReports(*main, data.db, data.frxReport1);
     main->setSettingsDialog([&main] { tav::ShowExportSettings(main.get()); });
+    tav::ConnectJournal(*main, data.db);
     tav::ConnectionKeeper keeper(data.db, tav::ConnectionKeeper::desktopAsk(main.get()), [&main] { main->close(); });
     new tav::TerminationSignals(*main);   // a logout or Ctrl+C closes the window as its close box does
     main->showMaximized();
