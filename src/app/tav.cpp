@@ -14,6 +14,7 @@
 #include "member.h"
 #include "olapForm.h"
 #include "programSettings.h"
+#include "serverWaitWindow.h"
 #include "terminationSignals.h"
 
 #include <memory>
@@ -48,6 +49,10 @@ int main(int argc, char** argv) {
     main->setSettingsDialog([&main] { tav::ShowExportSettings(main.get()); });
     tav::ConnectJournal(*main, data.db);
     tav::ConnectionKeeper keeper(data.db, tav::ConnectionKeeper::desktopAsk(main.get()), [&main] { main->close(); });
+    // A call that waits long is shown, with "Прервать"; the window goes with the main window.
+    auto* waitWindow = new tav::ServerWaitWindow(data.db.serverCalls(), main.get());
+    data.db.setWaitView(waitWindow);
+    QObject::connect(waitWindow, &QObject::destroyed, [&data] { data.db.setWaitView(nullptr); });
     new tav::TerminationSignals(*main);   // a logout or Ctrl+C closes the window as its close box does
     main->showMaximized();
     return app.exec();
