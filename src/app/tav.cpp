@@ -10,6 +10,7 @@
 #include "connectionKeeper.h"
 #include "data.h"
 #include "importDialog.h"
+#include "exportSettings.h"
 #include "journalCommands.h"
 #include "member.h"
 #include "olapForm.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     main->registerChildFactory(4, [&data] { return new tav::TfrmOlap(data.db); });
     tav::ConnectMainWindowReports(*main, data.db, data.frxReport1);
     tav::import::addImportCommand(main->toolsMenu(), data.db, main.get());
+    main->setSettingsDialog([&main] { tav::ShowExportSettings(main.get()); });
     tav::ConnectJournal(*main, data.db);
     tav::ConnectionKeeper keeper(data.db, tav::ConnectionKeeper::desktopAsk(main.get()), [&main] { main->close(); });
     // A call that waits long is shown, with "Прервать"; the window goes with the main window.
