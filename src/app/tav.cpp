@@ -9,6 +9,7 @@
 #include "car.h"
 #include "connectionKeeper.h"
 #include "data.h"
+#include "importDialog.h"
 #include "exportSettings.h"
 #include "journalCommands.h"
 #include "member.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     main->registerChildFactory(3, [&data] { return new tav::TfrmBox(data.db); });
     main->registerChildFactory(4, [&data] { return new tav::TfrmOlap(data.db); });
     tav::ConnectMainWindowReports(*main, data.db, data.frxReport1);
+    tav::import::addImportCommand(main->toolsMenu(), data.db, main.get());
     main->setSettingsDialog([&main] { tav::ShowExportSettings(main.get()); });
     tav::ConnectJournal(*main, data.db);
     tav::ConnectionKeeper keeper(data.db, tav::ConnectionKeeper::desktopAsk(main.get()), [&main] { main->close(); });
