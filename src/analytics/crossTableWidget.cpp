@@ -331,6 +331,9 @@ void CrossTableWidget::exportAs(const QString& filter, const QString& suffix) {
             changeSlice([](Slice& s) { s.swapAxes(); });
             exportTo(path);
         }
+        const WrittenFiles written{.message = QStringLiteral("Кросс-таблица выгружена."), .files = {path}};
+        if (tellExported) tellExported(written);
+        else tellWritten(this, written);
     } catch (const Error& failure) {
         report(failure.text);
     }

@@ -3,6 +3,7 @@
 // toolbar (exports, totals, expanding and collapsing, swapping the axes),
 // the page, measure, column and row zones, the field list and a status zone.
 #include "analysis.h"
+#include "writtenFiles.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -46,10 +47,12 @@ public:
     QAction* aMeasuresOnRows;
     QAction* aClearSlice;
 
-    // How failures are shown (a message box unless set) and how a file name
-    // for an export is chosen (a save dialog unless set; empty: cancelled).
+    // How failures are shown (a message box unless set), how a file name for
+    // an export is chosen (a save dialog unless set; empty: cancelled) and how
+    // the user is told where the export went (a box offering to open it unless set).
     void setErrorHandler(std::function<void(const QString&)> handler) { showError = std::move(handler); }
     void setFileChooser(std::function<QString(const QString& filter)> chooser) { chooseFile = std::move(chooser); }
+    void setWrittenNotice(std::function<void(const WrittenFiles&)> notice) { tellExported = std::move(notice); }
 
     // Writes the cross-table, as shown, to a file of the format its name says.
     void exportTo(const QString& path);
@@ -88,6 +91,7 @@ private:
     QPointer<DrillThroughDialog> drill;
     std::function<void(const QString&)> showError;
     std::function<QString(const QString&)> chooseFile;
+    std::function<void(const WrittenFiles&)> tellExported;
 };
 
 } // namespace tav::analytics

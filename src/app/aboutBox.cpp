@@ -1,7 +1,7 @@
 #include "aboutBox.h"
 
 #include "splashWindow.h"
-#include "shellOpen.h"
+#include "desktopOpen.h"
 #include "versionRecord.h"
 
 #include <QApplication>
@@ -101,7 +101,7 @@ void TAboutBox::buildPanel(const VersionRecord &record)
     if (!image.isNull())
         picture->setPixmap(QPixmap::fromImage(image.scaled(picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 
-    auto *copyrightTitle = label(panel, QStringLiteral("lCompanyName"), QStringLiteral("Copyright"), QRect(2, 307, 0, 0));
+    auto *copyrightTitle = label(panel, QStringLiteral("lCompanyName"), QStringLiteral("Авторские права"), QRect(2, 307, 0, 0));
     QFont bold = copyrightTitle->font();
     bold.setBold(true);
     copyrightTitle->setFont(bold);
@@ -127,12 +127,12 @@ bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
 
 void TAboutBox::lblProductNameClick()
 {
-    openInShell(lblProductName->toolTip());
+    openOrTell(this, desktopUrl(lblProductName->toolTip()), QStringLiteral("страницу программы"));
 }
 
 void TAboutBox::lblCopyrightClick()
 {
-    openInShell(site);
+    openOrTell(this, desktopUrl(site), QStringLiteral("сайт автора"));
 }
 
 void TAboutBox::showEvent(QShowEvent *event)

@@ -35,8 +35,7 @@ QString silentConnectReason(const Error& failure, const QString& database) {
     if (codes.contains(isc_io_open_err) && isLocalPath(database) && !QFileInfo::exists(database))
         return QStringLiteral("Файл базы данных не найден: %1").arg(database);
     if (codes.contains(isc_login)) return QStringLiteral("Сервер не принял вход без пароля.");
-    const QString text = db && db->hasServerMessage() ? db->serverText : failure.text;
-    return QStringLiteral("Подключиться без пароля не удалось: %1").arg(text.simplified());
+    return QStringLiteral("Подключиться без пароля не удалось: %1").arg(failure.text.simplified());
 }
 
 bool ConnectDatabase(Database& db, const ConnectParams& params, const ConnectUi& ui) {
@@ -60,7 +59,7 @@ bool ConnectDatabase(Database& db, const ConnectParams& params, const ConnectUi&
             db.open(typed);
         } catch (const DbError& e) {
             if (e.hasServerMessage())
-                ui.showError(e.serverText + QChar(10) + QStringLiteral("Программа будет закрыта."));
+                ui.showError(e.text + QChar(10) + QStringLiteral("Программа будет закрыта."));
             return false;
         }
     }

@@ -24,8 +24,9 @@ ConnectUi desktopConnectUi();
 QString silentConnectReason(const Error& failure, const QString& database);
 
 // Opens the connection: first silently with the stored user and no password,
-// then through the login dialog, which tells why the first attempt failed. A refusal with a server text shows that text
-// and "Программа будет закрыта." in one error box; a cancelled login ends
+// then through the login dialog, which tells why the first attempt failed. A
+// refusal with a server text shows it in Russian and "Программа будет
+// закрыта." in one error box; a cancelled login ends
 // silently. Returns whether the connection is open; when it is not, the
 // program is to end without a main window. Other failures propagate.
 bool ConnectDatabase(Database& db, const ConnectParams& params, const ConnectUi& ui);

@@ -62,7 +62,8 @@ void TfrmLoger::addLine(const QString &line)
     lines->appendPlainText(line);
 }
 
-void Log(const QString &message, bool withTime)
+// The open window, or a new one with its start line.
+static TfrmLoger *openOrCreate()
 {
     if (!openLog) {
         openLog = new TfrmLoger;
@@ -70,12 +71,25 @@ void Log(const QString &message, bool withTime)
         openLog->addLine(logTimeStamp(QDateTime::currentDateTime()) + QStringLiteral(" -= Начало протокола =- "));
     }
     openLog->show();
-    openLog->addLine(withTime ? logTimeStamp(QDateTime::currentDateTime()) + QStringLiteral(" - ") + message : message);
+    return openLog;
+}
+
+void Log(const QString &message, bool withTime)
+{
+    openOrCreate()->addLine(withTime ? logTimeStamp(QDateTime::currentDateTime()) + QStringLiteral(" - ") + message : message);
 }
 
 TfrmLoger *logWindow()
 {
     return openLog;
+}
+
+TfrmLoger *showLogWindow()
+{
+    TfrmLoger *window = openOrCreate();
+    window->raise();
+    window->activateWindow();
+    return window;
 }
 
 QString logTimeStamp(const QDateTime &moment)

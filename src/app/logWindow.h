@@ -38,6 +38,9 @@ void Log(const QString &message, bool withTime = true);
 // The open protocol window, or none.
 TfrmLoger *logWindow();
 
+// Shows the protocol window in front: the open one, or a new one with its start line.
+TfrmLoger *showLogWindow();
+
 // The date and time as the protocol writes them: the locale's short date and its
 // time of day with seconds.
 QString logTimeStamp(const QDateTime &moment);

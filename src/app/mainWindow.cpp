@@ -7,10 +7,12 @@
 #include "childForm.h"
 #include "pluginManager.h"
 #include "programSettings.h"
-#include "shellOpen.h"
+#include "desktopOpen.h"
+#include "waitCursor.h"
 #include "windowMenu.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -48,6 +50,8 @@ int groupIndex(const QMenu *menu)
 const QString TfrmMain::helpSection = QStringLiteral("Справка");
 const QString TfrmMain::authorSiteName = QStringLiteral("Сайт автора");
 const QString TfrmMain::authorSiteDefault = QStringLiteral("https://example.org/tav");
+const QString TfrmMain::helpContentsName = QStringLiteral("Содержание");
+const QString TfrmMain::helpContentsDefault = QStringLiteral("https://example.org/tav/help");
 
 TfrmMain::TfrmMain(QWidget *parent)
     : QMainWindow(parent)
@@ -61,10 +65,12 @@ TfrmMain::TfrmMain(QWidget *parent)
     mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi);
 
+    statusLabel = new QLabel(this);
+    statusLabel->setObjectName(QStringLiteral("registerStatus"));
+    statusBar()->addPermanentWidget(statusLabel);
     createRegisterCommands();
     createMenus();
     createPluginManager();
-    statusBar();
     // The menus of a closed child window leave the menu bar when they are destroyed.
     connect(mdi, &QMdiArea::subWindowActivated, this, &TfrmMain::mergeChildMenus);
 
@@ -128,12 +134,25 @@ void TfrmMain::createMenus()
     serviceMenu = menu(QStringLiteral("Сервис"));
     editReportCommand = serviceMenu->addAction(QStringLiteral("Редактировать отчет..."), this, &TfrmMain::editReportClick);
     editReportCommand->setEnabled(false);
+    settingsCommand = serviceMenu->addAction(QStringLiteral("Настройки..."), this, [this] {
+        if (settingsDialog)
+            settingsDialog();
+    });
+    settingsCommand->setObjectName(QStringLiteral("aSettings"));
+    settingsCommand->setStatusTip(QStringLiteral("Куда выгружаются контакты и контрагенты"));
+    settingsCommand->setVisible(false);
 
     windowsMenu = menu(QStringLiteral("Окна"));
     windowMenu = new WindowMenu(mdi, windowsMenu);
+    auto *protocol = new QAction(QStringLiteral("Протокол"), windowsMenu);
+    protocol->setObjectName(QStringLiteral("aProtocol"));
+    protocol->setStatusTip(QStringLiteral("Окно сообщений программы"));
+    connect(protocol, &QAction::triggered, this, [] { showLogWindow(); });
+    windowMenu->addCommand(protocol);
 
     helpMenu = menu(QStringLiteral("Справка"));
-    helpMenu->addAction(QStringLiteral("Содержание..."))->setStatusTip(QStringLiteral("Главная страница справочной системы"));
+    QAction *contents = helpMenu->addAction(QStringLiteral("Содержание..."), this, &TfrmMain::openHelpContents);
+    contents->setStatusTip(QStringLiteral("Главная страница справочной системы"));
     helpMenu->addAction(authorSiteName, this, &TfrmMain::openAuthorSite);
     helpMenu->addAction(new TkfAbout(this));
 
@@ -180,6 +199,7 @@ void TfrmMain::aBaseExecute(QAction *command)
     // A window that fails to open is reported here: nothing may be thrown
     // back through the menu's signal.
     try {
+        const WaitCursor wait;   // a register opens its lists first
         OpenChildWindow(command, target.window, target.factory, mdi);
     } catch (const std::exception &failure) {
         Application::showException(failure);
@@ -203,9 +223,39 @@ void TfrmMain::editReportClick()
         reportDesigner();
 }
 
+void TfrmMain::setSettingsDialog(std::function<void()> dialog)
+{
+    settingsDialog = std::move(dialog);
+    settingsCommand->setVisible(bool(settingsDialog));
+}
+
+// Opens the address the settings give; when no browser can, the user is told.
 void TfrmMain::openAuthorSite()
 {
-    openInShell(settingsOpen() ? settings().readText(helpSection, authorSiteName, authorSiteDefault) : authorSiteDefault);
+    const QString address = settingsOpen() ? settings().readText(helpSection, authorSiteName, authorSiteDefault) : authorSiteDefault;
+    openOrTell(this, desktopUrl(address), QStringLiteral("сайт автора"));
+}
+
+void TfrmMain::openHelpContents()
+{
+    const QString address = settingsOpen() ? settings().readText(helpSection, helpContentsName, helpContentsDefault)
+                                           : helpContentsDefault;
+    openOrTell(this, desktopUrl(address), QStringLiteral("справку"));
+}
+
+QString TfrmMain::registerStatus() const
+{
+    return statusLabel->text();
+}
+
+// The status line shows what the active register window says of its work
+// (a list still being read) until it says something else.
+void TfrmMain::followRegisterStatus(TkfChildForm *child)
+{
+    disconnect(statusFollowed);
+    statusLabel->setText(child ? child->statusMessage() : QString());
+    if (child)
+        statusFollowed = connect(child, &TkfChildForm::statusMessageChanged, statusLabel, &QLabel::setText);
 }
 
 LogSink TfrmMain::logger() const
@@ -218,14 +268,17 @@ LogSink TfrmMain::logger() const
 void TfrmMain::mergeChildMenus()
 {
     QList<QMenu *> childMenus;
+    TkfChildForm *active = nullptr;
     if (QMdiSubWindow *current = mdi->currentSubWindow())
         if (auto *child = qobject_cast<TkfChildForm *>(current->widget())) {
+            active = child;
             if (QWidget *ownBar = child->menuWidget())
                 ownBar->hide();   // its menus are shown in the frame's menu bar
             childMenus = child->mergedMenus();
             std::stable_sort(childMenus.begin(), childMenus.end(),
                              [](const QMenu *a, const QMenu *b) { return groupIndex(a) < groupIndex(b); });
         }
+    followRegisterStatus(active);
     QMenuBar *bar = menuBar();
     bar->clear();
     for (QMenu *own : {fileMenu, editMenu})

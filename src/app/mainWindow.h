@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+class QLabel;
 class QMdiArea;
 
 namespace tav {
@@ -50,14 +51,21 @@ public:
     QMenu *toolsMenu() const { return serviceMenu; }
     // What "Редактировать отчет..." runs; the command stays disabled until one is given.
     void setReportDesigner(std::function<void()> designer);
+    // What "Настройки..." of "Сервис" runs; the command is hidden until one is given.
+    void setSettingsDialog(std::function<void()> dialog);
+    // The status line's own part: what the active register window says of its work.
+    QString registerStatus() const;
 
     // How libraries that know nothing of the shell report to the user: the protocol window.
     LogSink logger() const;
 
-    // Where "Сайт автора" finds the address to open, and the address when none is set.
+    // Where "Сайт автора" and "Содержание..." find the addresses to open, and
+    // the addresses when none is set.
     static const QString helpSection;
     static const QString authorSiteName;
     static const QString authorSiteDefault;
+    static const QString helpContentsName;
+    static const QString helpContentsDefault;
 
 protected:
     // Every register window posts what it holds first; a refused post that
@@ -77,6 +85,8 @@ private:
     void aBaseExecute(QAction *command);
     void editReportClick();
     void openAuthorSite();
+    void openHelpContents();
+    void followRegisterStatus(TkfChildForm *child);
     void mergeChildMenus();
     void createPluginManager();
 
@@ -92,6 +102,10 @@ private:
     QMenu *serviceMenu = nullptr;
     QAction *editReportCommand = nullptr;           // "Редактировать отчет..."
     std::function<void()> reportDesigner;
+    QAction *settingsCommand = nullptr;             // "Настройки..."
+    std::function<void()> settingsDialog;
+    QLabel *statusLabel = nullptr;                  // in the status bar, the active window's status
+    QMetaObject::Connection statusFollowed;
     QMenu *windowsMenu = nullptr;
     QMenu *helpMenu = nullptr;
     // The store for the column layouts of grids placed on the main window itself;

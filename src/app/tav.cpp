@@ -9,10 +9,13 @@
 #include "car.h"
 #include "connectionKeeper.h"
 #include "data.h"
+#include "importDialog.h"
+#include "exportSettings.h"
 #include "journalCommands.h"
 #include "member.h"
 #include "olapForm.h"
 #include "programSettings.h"
+#include "serverWaitWindow.h"
 #include "terminationSignals.h"
 
 #include <memory>
@@ -44,8 +47,14 @@ int main(int argc, char** argv) {
     main->registerChildFactory(3, [&data] { return new tav::TfrmBox(data.db); });
     main->registerChildFactory(4, [&data] { return new tav::TfrmOlap(data.db); });
     tav::ConnectMainWindowReports(*main, data.db, data.frxReport1);
+    tav::import::addImportCommand(main->toolsMenu(), data.db, main.get());
+    main->setSettingsDialog([&main] { tav::ShowExportSettings(main.get()); });
     tav::ConnectJournal(*main, data.db);
     tav::ConnectionKeeper keeper(data.db, tav::ConnectionKeeper::desktopAsk(main.get()), [&main] { main->close(); });
+    // A call that waits long is shown, with "Прервать"; the window goes with the main window.
+    auto* waitWindow = new tav::ServerWaitWindow(data.db.serverCalls(), main.get());
+    data.db.setWaitView(waitWindow);
+    QObject::connect(waitWindow, &QObject::destroyed, [&data] { data.db.setWaitView(nullptr); });
     new tav::TerminationSignals(*main);   // a logout or Ctrl+C closes the window as its close box does
     main->showMaximized();
     return app.exec();

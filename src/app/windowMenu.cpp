@@ -50,6 +50,11 @@ void WindowMenu::refresh()
     }
 }
 
+void WindowMenu::addCommand(QAction *command)
+{
+    menu->insertAction(listStart, command);
+}
+
 // Each window two thirds of the frame, each one a title bar lower and further right
 // than the one below it, starting again at the top left when the next would not fit.
 void WindowMenu::cascadeWindows()

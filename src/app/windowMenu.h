@@ -16,6 +16,8 @@ public:
 
     // Re-reads the open child windows; the menu also does so whenever they change.
     void refresh();
+    // A command of the menu's own, after the arrange commands.
+    void addCommand(QAction *command);
 
 private:
     void cascadeWindows();

@@ -8,11 +8,13 @@
 namespace tav::cli {
 
 Command olapCommand();
+Command importCommand();
 Command journalCommand();
 
 std::span<const Command> commands() {
     static const std::vector<Command> all{
         contactsCommand(),
+        importCommand(),
         olapCommand(),
         journalCommand(),
         reportCommand(),

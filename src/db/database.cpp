@@ -3,6 +3,8 @@
 #include "errorTranslator.h"
 #include "fb.h"
 #include "fbValues.h"
+#include "serverMessages.h"
+#include "serverStoppers.h"
 #include "statement.h"
 #include "tcpKeepalive.h"
 #include "transaction.h"
@@ -28,11 +30,22 @@ struct Database::Handles {
     fb::Ref<Firebird::IAttachment> attachment;
     fb::Ref<Firebird::ITransaction> reading;   // read-only, read committed, for the whole attachment
     Firebird::ITransaction* writing = nullptr;  // the open write transaction, owned by its guard
+    SocketSet sockets;                          // the attachment's connections to the server
+    ServerCalls calls;
 };
 
 Database::Database(QObject* parent) : QObject(parent), handles(std::make_unique<Handles>()) {}
 
 Database::~Database() { close(); }
+
+void Database::call(const std::function<void()>& job) { handles->calls.run(job); }
+ServerCalls& Database::serverCalls() { return handles->calls; }
+void Database::setWaitView(ServerWaitView* view, int showAfterMs) {
+    handles->calls.setView(view);
+    ServerCalls::Patience patience = handles->calls.patience();
+    patience.showAfterMs = showAfterMs;
+    handles->calls.setPatience(patience);
+}
 
 namespace {
 
@@ -64,26 +77,45 @@ void Database::create(const ConnectParams& params) { attach(params, true); }
 void Database::attach(const ConnectParams& params, bool create) {
     if (isOpen()) return;
     connectParams = params;
+    const SocketSet before = openTcpSockets();
+    handles->calls.setStoppers(attachingStoppers(params, before));
+    ServerCalls::Patience patience = handles->calls.patience();
+    patience.lostAfterMs = 0;   // a connect has the client library's time-out
+    handles->calls.setPatience(patience);
+    Firebird::IAttachment* attached = nullptr;
+    Firebird::ITransaction* reading = nullptr;
     try {
-        fb::Status st;
-        const QByteArray dpb = connectionBlock(params, create);
-        const auto* dpbBytes = reinterpret_cast<const unsigned char*>(dpb.constData());
-        const QByteArray path = toWin1251(params.database);
-        fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
-        const SocketSet before = openTcpSockets();
-        handles->attachment.reset(
-            create ? provider->createDatabase(&st, path.constData(), unsigned(dpb.size()), dpbBytes)
-                   : provider->attachDatabase(&st, path.constData(), unsigned(dpb.size()), dpbBytes));
-        watchForDeadPeer(newTcpSockets(before));
-        handles->reading.reset(handles->attachment->startTransaction(&st, sizeof readTransactionBlock,
-                                                                     readTransactionBlock));
+        call([&] {
+            fb::Status st;
+            const QByteArray dpb = connectionBlock(params, create);
+            const auto* dpbBytes = reinterpret_cast<const unsigned char*>(dpb.constData());
+            const QByteArray path = toWin1251(params.database);
+            fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
+            fb::Ref<Firebird::IAttachment> opened(
+                create ? provider->createDatabase(&st, path.constData(), unsigned(dpb.size()), dpbBytes)
+                       : provider->attachDatabase(&st, path.constData(), unsigned(dpb.size()), dpbBytes));
+            handles->sockets = newTcpSockets(before);
+            watchForDeadPeer(handles->sockets);
+            reading = opened->startTransaction(&st, sizeof readTransactionBlock, readTransactionBlock);
+            attached = opened.release();
+        });
     } catch (const Firebird::FbException& e) {
-        const DbError error = translate(e);
-        close();
-        throw error;
+        handles->calls.setStoppers({});
+        throw translate(e);
     }
+    handles->attachment.reset(attached);
+    handles->reading.reset(reading);
+    // A server that stays silent is given up after the connect time-out;
+    // whether it answers at all is asked halfway, or once the wait is shown.
+    const bool remote = !serverOf(params.database).isEmpty();
+    patience.lostAfterMs = remote ? params.connectTimeout * 1000 : 0;
+    handles->calls.setPatience(patience);
+    const int askAfterMs = std::min(patience.showAfterMs, patience.lostAfterMs / 2);
+    handles->calls.setStoppers(attachedStoppers(attached, params, handles->sockets,
+                                                std::max(1, (patience.lostAfterMs - askAfterMs) / 1000)));
     lost = false;
     ++attachments;
+    precisions.clear();
     const QVariantList who = select(QStringLiteral("select current_user, current_role from rdb$database")).value(0);
     user = who.value(0).toString().trimmed();
     role = who.value(1).toString().trimmed();
@@ -91,15 +123,17 @@ void Database::attach(const ConnectParams& params, bool create) {
 }
 
 void Database::close() {
-    fb::Status st;
-    if (handles->reading) {
-        try { handles->reading->commit(&st); (void)handles->reading.release(); }
-        catch (const Firebird::FbException&) { handles->reading.reset(); }
-    }
-    if (handles->attachment) {
+    if (!handles->attachment) return;
+    call([this] {
+        fb::Status st;
+        if (handles->reading) {
+            try { handles->reading->commit(&st); (void)handles->reading.release(); }
+            catch (const Firebird::FbException&) { handles->reading.reset(); }
+        }
         try { handles->attachment->detach(&st); (void)handles->attachment.release(); }
         catch (const Firebird::FbException&) { handles->attachment.reset(); }
-    }
+    });
+    handles->calls.setStoppers({});
 }
 
 void Database::reconnect() {
@@ -150,9 +184,25 @@ qint64 Database::nextValue(const QString& generator, int step) {
         .toLongLong();
 }
 
+int Database::declaredPrecision(const QString& relation, const QString& field) {
+    const QString key = relation + u'.' + field;
+    const auto known = precisions.constFind(key);
+    if (known != precisions.cend()) return *known;
+    const int precision = selectValue(QStringLiteral("select f.rdb$field_precision from rdb$relation_fields r"
+                                                     " join rdb$fields f on f.rdb$field_name = r.rdb$field_source"
+                                                     " where r.rdb$relation_name = :relation and r.rdb$field_name = :field"),
+                                      {{QStringLiteral("relation"), relation}, {QStringLiteral("field"), field}})
+                              .toInt();
+    precisions.insert(key, precision);
+    return precision;
+}
+
 QByteArray Database::readBlob(const BlobId& id) {
     try {
-        return readBlobBytes(*this, id);
+        QByteArray bytes;
+        Firebird::ITransaction* reading = transaction();
+        call([&] { bytes = readBlobBytes(*this, reading, id); });
+        return bytes;
     } catch (const Firebird::FbException& e) {
         throw translate(e);
     }
@@ -169,16 +219,36 @@ QString Database::registeredMessage(const QString& constraint) {
     }
 }
 
-DbError Database::translate(const Firebird::FbException& failure) {
-    const ServerStatus status = readStatus(failure.getStatus());
+DbError Database::translate(const Firebird::FbException& failure) { return translate(readStatus(failure.getStatus())); }
+
+DbError Database::translate(const ServerStatus& status) {
     DbError error = tav::translate(status, [this](const QString& constraint) {
-        return isOpen() ? registeredMessage(constraint) : QString();
+        return isOpen() && !lost ? registeredMessage(constraint) : QString();
     });
-    if (error.kind == DbError::Kind::LostConnection && !lost) {
-        lost = true;
-        emit connectionLost(error.text);
+    const bool unsure = std::any_of(error.codes.begin(), error.codes.end(), mayMeanLostConnection);
+    if (error.kind != DbError::Kind::LostConnection && unsure && isOpen() && !lost && !answers())
+        error = DbError(DbError::Kind::LostConnection, lostConnectionReason(status), status.text, {}, error.codes);
+    if (error.kind == DbError::Kind::LostConnection && isOpen()) {
+        error.text = QStringLiteral("Соединение с базой данных потеряно.");
+        if (!lost) {
+            lost = true;
+            emit connectionLost(error.text);
+        }
     }
     return error;
+}
+
+// Whether the server still answers on this connection.
+bool Database::answers() {
+    try {
+        call([this] {
+            fb::Status st;
+            handles->attachment->ping(&st);
+        });
+        return true;
+    } catch (const Firebird::FbException&) {
+        return false;
+    }
 }
 
 } // namespace tav

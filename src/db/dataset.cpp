@@ -1,6 +1,7 @@
 #include "dataset.h"
 
 #include "database.h"
+#include "fieldLimits.h"
 #include "sqlText.h"
 #include "statement.h"
 
@@ -192,7 +193,7 @@ void Dataset::defineQueryFields(const QList<ColumnInfo>& columns) {
         def.fromQuery = true;
         def.size = c.isText() ? c.length : 0;
         def.scale = c.scale;
-        def.largest = c.largestMagnitude();
+        applyColumnLimits(db, c, def);
         ordered.append(def);
     }
     for (const FieldDef& def : defs)
@@ -372,10 +373,7 @@ QVariant Dataset::normalized(const FieldDef& def, const QVariant& v) const {
     }
     if (!ok)
         throw Error(QStringLiteral("Значение «%1» не подходит для поля «%2».").arg(v.toString(), def.displayName()));
-    if ((def.kind == FieldKind::Integer || def.kind == FieldKind::Number) && def.largest > 0 &&
-        !(std::fabs(result.toDouble()) <= def.largest))
-        throw Error(QStringLiteral("Значение «%1» поля «%2» вне допустимого диапазона.")
-                        .arg(v.toString(), def.displayName()));
+    checkLimits(def, result, v);
     if (def.kind == FieldKind::Text && def.size > 0 && result.toString().size() > def.size)
         throw Error(QStringLiteral("Поле «%1» вмещает не больше %2 символов.").arg(def.displayName()).arg(def.size));
     return result;

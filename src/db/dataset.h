@@ -163,7 +163,9 @@ signals:
     void rowRefreshed(int row);          // re-read from the database by refreshRow
     void rowsAboutToBeAppended(int first, int last);   // read in a later batch
     void rowsAppended(int first, int last);
-    void fetchFailed(const QString& message);          // the list could not be read whole: the rows read stay
+    // A reading failed: the list could not be read whole, or a row written
+    // could not be read back; the rows held stay as they are.
+    void fetchFailed(const QString& message);
     void rowInserted(int row);
     void rowRemoved(int row);
     void currentRowChanged(int row);
@@ -202,6 +204,7 @@ private:
     void recalculateAll();
     void afterWrite();
     bool refreshRow(const Row& key, bool withDetails);
+    bool readAgainAfterWrite(const Row& key);
     QVariantList masterLink() const;
     void masterChangedRow();
     void afterReconnect();
@@ -250,6 +253,7 @@ private:
     QString readFailure;                 // why the last reading stopped early
     State rowState = State::Inactive;
     std::map<QString, std::unique_ptr<Statement>> statementCache;
+    QHash<QString, BlobId> storedNotes;  // notes a post writes back unchanged, by parameter name
     mutable QHash<int, QHash<QString, int>> locateIndex;   // field -> value text -> first row
 };
 

@@ -7,6 +7,9 @@
 #include "sqlText.h"
 #include "statement.h"
 #include "transaction.h"
+#include "win1251.h"
+
+#include <QScopeGuard>
 
 namespace tav {
 
@@ -49,19 +52,17 @@ void Dataset::post() {
         emit rowChanged(current);
     }
     checkRequired(r);
+    const auto forgetNotes = qScopeGuard([this] { storedNotes.clear(); });
     if (rowState == State::Edit) takeOverStoredRow(r);
     write(text, r);
     transaction.commit();
+    // Committed: the post stands, whatever reading the row again meets.
     const Row stored = storedRow(r, text);
     const int row = current;
+    r = stored;
+    recalculate(row);
     setState(State::Browse);
-    bool stillHere = true;
-    if (!sql.refresh.isEmpty()) {
-        stillHere = refreshRow(stored, false);
-    } else {
-        r = stored;
-        recalculate(row);
-    }
+    const bool stillHere = sql.refresh.isEmpty() || readAgainAfterWrite(stored);
     if (stillHere) {
         rowsTouched();
         emit rowChanged(row);
@@ -91,14 +92,20 @@ void Dataset::takeOverStoredRow(Row& row) {
     if (columns.isEmpty()) return;
     Statement& lock = prepared(QStringLiteral("select %1 from %2 where %3 with lock")
                                    .arg(columns.join(QStringLiteral(", ")), update.table, update.where));
+    lock.setTextBlobsAsIds(true);
     lock.setParams([&](const QString& name) { return paramValue(name, &row); });
     const QList<QVariantList> found = lock.fetchAll();
     if (found.isEmpty()) throw Error(goneText + keptText);
     QStringList clashes;
     bool tookOver = false;
+    QHash<int, BlobId> noteIds;
     for (qsizetype k = 0; k < fieldAt.size(); ++k) {
         const int i = fieldAt[k];
-        const QVariant& now = found[0].value(k);
+        QVariant now = found[0].value(k);
+        if (defs[i].kind == FieldKind::Memo && now.userType() == qMetaTypeId<BlobId>()) {
+            noteIds.insert(i, now.value<BlobId>());
+            now = fromWin1251(db.readBlob(noteIds.value(i)));
+        }
         if (sameValue(now, row.old[i])) continue;
         if (sameValue(row.values[i], row.old[i])) {
             row.values[i] = now;
@@ -108,6 +115,11 @@ void Dataset::takeOverStoredRow(Row& row) {
         }
         row.old[i] = now;
     }
+    // A note that stays as stored is written back as the same blob: a new
+    // copy would turn the stored one into garbage that the server collects
+    // while other connections may still be reading it.
+    for (auto it = noteIds.cbegin(); it != noteIds.cend(); ++it)
+        if (sameValue(row.values[it.key()], row.old[it.key()])) storedNotes.insert(defs[it.key()].name, it.value());
     if (tookOver) {
         rowsTouched();
         recalculate(current);
@@ -118,8 +130,12 @@ void Dataset::takeOverStoredRow(Row& row) {
 
 void Dataset::write(const QString& text, Row& row) {
     Statement& s = prepared(text);
-    s.setParams([&](const QString& name) { return paramValue(name, &row); },
-                [this](const QString& name) { return labelOf(name); });
+    s.setParams(
+        [&](const QString& name) {
+            const auto stored = storedNotes.constFind(name);
+            return stored != storedNotes.cend() ? QVariant::fromValue(*stored) : paramValue(name, &row);
+        },
+        [this](const QString& name) { return labelOf(name); });
     try {
         s.execute();
     } catch (DbError& failure) {
@@ -213,7 +229,25 @@ bool Dataset::refreshRow(const Row& key, bool withDetails) {
 // columns (balances) follow.
 void Dataset::afterWrite() {
     if (!refreshMaster || !masterSet || masterSet->state() != State::Browse || masterSet->current < 0) return;
-    masterSet->refreshRow(masterSet->rows[masterSet->current], false);
+    masterSet->readAgainAfterWrite(masterSet->rows[masterSet->current]);
+}
+
+// Reads the current row again after a committed write (false: somebody
+// deleted it). A failure is tried once more, then told as a failed reading:
+// what was written is stored, and the row keeps the values as written.
+bool Dataset::readAgainAfterWrite(const Row& key) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return refreshRow(key, false);
+        } catch (const Error& failure) {
+            const auto* dbFailure = dynamic_cast<const DbError*>(&failure);
+            const bool lost = dbFailure && dbFailure->kind == DbError::Kind::LostConnection;
+            if (attempt < 2 && !lost) continue;
+            emit fetchFailed(QStringLiteral("Изменения сохранены, но прочитать запись заново не удалось: %1")
+                                 .arg(failure.text));
+            return true;
+        }
+    }
 }
 
 } // namespace tav

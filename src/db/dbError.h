@@ -17,6 +17,7 @@ public:
         LostConnection,
         Conflict,        // the row is locked by another user's transaction
         MissingValue,    // a NOT NULL column left empty; `constraint` holds the column
+        Cancelled,       // stopped on the user's word while the server was working
         Other
     };
 

@@ -1,6 +1,7 @@
 #include "errorTranslator.h"
 
 #include "fb.h"
+#include "serverMessages.h"
 #include "win1251.h"
 
 #include <firebird/Interface.h>
@@ -19,36 +20,10 @@ QString serverString(const char* text, qsizetype length = -1) {
     }
 }
 
-bool isLostConnection(qint64 code) {
-    switch (code) {
-    case isc_network_error:
-    case isc_net_read_err:
-    case isc_net_write_err:
-    case isc_lost_db_connection:
-    case isc_att_shutdown:
-    case isc_shutdown:
-    case isc_conn_lost:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Russian texts for the server's frequent failures that carry nothing the user must read in its own words.
-QString russianText(qint64 code) {
-    switch (code) {
-    case isc_arith_except:
-        return QStringLiteral("Ошибка вычисления на сервере: деление на ноль, переполнение числа или слишком длинная строка.");
-    case isc_read_only_trans:
-        return QStringLiteral("Данные открыты только для чтения: изменять их здесь нельзя.");
-    default:
-        return {};
-    }
-}
-
 // Another transaction holds the row (no waiting: the write fails at once).
 bool isConflict(qint64 code) {
-    return code == isc_update_conflict || code == isc_deadlock || code == isc_lock_conflict;
+    return code == isc_update_conflict || code == isc_deadlock || code == isc_lock_conflict ||
+           code == isc_lock_timeout;
 }
 
 DbError::Kind violationKind(qint64 code) {
@@ -121,9 +96,8 @@ DbError translate(const ServerStatus& status, const ConstraintMessages& messages
     const QList<qint64> codes = codesOf(status);
     for (qsizetype i = 0; i < status.entries.size(); ++i) {
         const auto& e = status.entries[i];
-        if (isLostConnection(e.code))
-            return DbError(DbError::Kind::LostConnection, QStringLiteral("Соединение с базой данных потеряно."),
-                           status.text, {}, codes);
+        if (meansLostConnection(e.code))
+            return DbError(DbError::Kind::LostConnection, lostConnectionReason(status), status.text, {}, codes);
         if (isConflict(e.code))
             return DbError(DbError::Kind::Conflict,
                            QStringLiteral("Запись сейчас изменяет другой пользователь. Повторите попытку позже."),
@@ -136,16 +110,19 @@ DbError translate(const ServerStatus& status, const ConstraintMessages& messages
             return DbError(DbError::Kind::MissingValue, QStringLiteral("Не заполнено поле \"%1\"").arg(column),
                            status.text, column, codes);
         }
-        if (const QString known = russianText(e.code); !known.isEmpty())
-            return DbError(DbError::Kind::Other, known, status.text, {}, codes);
         const DbError::Kind kind = violationKind(e.code);
         if (kind != DbError::Kind::Other) {
             const QString constraint = e.args.value(0);
-            QString registered = constraint.isEmpty() || !messages ? QString() : messages(constraint);
-            return DbError(kind, registered.isEmpty() ? status.text : registered, status.text, constraint, codes);
+            const QString registered = constraint.isEmpty() || !messages ? QString() : messages(constraint);
+            return DbError(kind, registered.isEmpty() ? violationMessage(status, i) : registered, status.text,
+                           constraint, codes);
         }
+        if (const QString known = russianMessage(status, i); !known.isEmpty())
+            return DbError(e.code == isc_cancelled ? DbError::Kind::Cancelled : DbError::Kind::Other, known,
+                           status.text, {}, codes);
     }
-    return DbError(DbError::Kind::Other, status.text, status.text, {}, codes);
+    return DbError(DbError::Kind::Other, QStringLiteral("Сервер базы данных сообщил об ошибке: %1").arg(status.text),
+                   status.text, {}, codes);
 }
 
 } // namespace tav

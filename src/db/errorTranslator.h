@@ -27,8 +27,10 @@ using ConstraintMessages = std::function<QString(const QString& constraint)>;
 
 // For an exception raised by a procedure or trigger: only its own text; for a
 // unique, foreign-key or check violation: the registered text of the
-// constraint where there is one, else the server's text; a lost connection is
-// marked as such; anything else keeps the server's text.
+// constraint where there is one, else a Russian text naming it; a lost
+// connection is marked as such, with the reason; other failures get their
+// Russian text by code, and one the program does not know says in Russian
+// that the server failed, followed by the server's own text.
 DbError translate(const ServerStatus& status, const ConstraintMessages& messages);
 
 } // namespace tav

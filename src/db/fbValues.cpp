@@ -73,6 +73,12 @@ void storeInteger(const ColumnInfo& column, qint64 n, unsigned char* data, const
     memcpy(data, &v, sizeof v);
 }
 
+// The server stores the years 1 to 9999; a date outside them is refused here,
+// in Russian, before the server answers with its own words.
+void checkStorable(const QDate& d, const QString& what, const QVariant& value) {
+    if (d.year() < 1 || d.year() > 9999) throw outOfRange(what, value);
+}
+
 ISC_DATE encodeDate(const QDate& d) { return fb::util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day())); }
 ISC_TIME encodeTime(const QTime& t) {
     return fb::util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
@@ -113,10 +119,10 @@ QByteArray readBlob(Database& db, Firebird::ITransaction* transaction, ISC_QUAD 
     return result;
 }
 
-ISC_QUAD writeBlob(Database& db, const QByteArray& bytes) {
+ISC_QUAD writeBlob(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction, const QByteArray& bytes) {
     fb::Status st;
     ISC_QUAD id{};
-    fb::Ref<Firebird::IBlob> blob(db.attachment()->createBlob(&st, db.transaction(), &id, 0, nullptr));
+    fb::Ref<Firebird::IBlob> blob(attachment->createBlob(&st, transaction, &id, 0, nullptr));
     constexpr qsizetype segment = 32768;
     for (qsizetype at = 0; at < bytes.size(); at += segment)
         blob->putSegment(&st, unsigned(std::min(segment, bytes.size() - at)), bytes.constData() + at);
@@ -170,7 +176,7 @@ ColumnInfo describeColumn(Firebird::IMessageMetadata* meta, unsigned index) {
 }
 
 QVariant readValue(Database& db, Firebird::ITransaction* transaction, const ColumnInfo& column,
-                   const unsigned char* data) {
+                   const unsigned char* data, bool textBlobIds) {
     switch (baseType(column.type)) {
     case SQL_VARYING: {
         quint16 length = 0;
@@ -206,7 +212,7 @@ QVariant readValue(Database& db, Firebird::ITransaction* transaction, const Colu
     case SQL_BOOLEAN: return bool(*data);
     case SQL_BLOB: {
         ISC_QUAD id; memcpy(&id, data, sizeof id);
-        if (column.isTextBlob()) return fromWin1251(readBlob(db, transaction, id));
+        if (column.isTextBlob() && !textBlobIds) return fromWin1251(readBlob(db, transaction, id));
         return QVariant::fromValue(BlobId{quint32(id.gds_quad_high), id.gds_quad_low});
     }
     default:
@@ -214,9 +220,9 @@ QVariant readValue(Database& db, Firebird::ITransaction* transaction, const Colu
     }
 }
 
-QByteArray readBlobBytes(Database& db, const BlobId& id) {
+QByteArray readBlobBytes(Database& db, Firebird::ITransaction* transaction, const BlobId& id) {
     ISC_QUAD quad{ISC_LONG(id.high), id.low};
-    return readBlob(db, db.transaction(), quad);
+    return readBlob(db, transaction, quad);
 }
 
 bool writeValue(Database& db, const ColumnInfo& column, const QVariant& value, unsigned char* data,
@@ -257,6 +263,7 @@ bool writeValue(Database& db, const ColumnInfo& column, const QVariant& value, u
     case SQL_TYPE_DATE: {
         const QDate d = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
         if (!d.isValid()) throw badValue(what, value, "датой");
+        checkStorable(d, what, value);
         const ISC_DATE v = encodeDate(d);
         memcpy(data, &v, sizeof v);
         return true;
@@ -271,6 +278,7 @@ bool writeValue(Database& db, const ColumnInfo& column, const QVariant& value, u
     case SQL_TIMESTAMP: {
         const QDateTime dt = value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
         if (!dt.isValid()) throw badValue(what, value, "датой и временем");
+        checkStorable(dt.date(), what, value);
         const ISC_TIMESTAMP v{encodeDate(dt.date()), encodeTime(dt.time())};
         memcpy(data, &v, sizeof v);
         return true;
@@ -282,7 +290,10 @@ bool writeValue(Database& db, const ColumnInfo& column, const QVariant& value, u
             const BlobId b = value.value<BlobId>();
             id = ISC_QUAD{ISC_LONG(b.high), b.low};
         } else {
-            id = writeBlob(db, bytesFor(column, value));
+            const QByteArray bytes = bytesFor(column, value);
+            Firebird::IAttachment* attachment = db.attachment();
+            Firebird::ITransaction* transaction = db.transaction();
+            db.call([&] { id = writeBlob(attachment, transaction, bytes); });
         }
         memcpy(data, &id, sizeof id);
         return true;

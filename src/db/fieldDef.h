@@ -1,6 +1,7 @@
 #pragma once
 // What the program knows of a dataset's field beyond its SQL type: the
 // label, formats and behaviour that every grid and editor shows it with.
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -18,7 +19,10 @@ struct FieldDef {
     FieldKind kind = FieldKind::Text;
     int size = 0;              // characters of a text field
     int scale = 0;             // decimals of a NUMERIC field, as a negative power of ten
-    double largest = 0;        // the largest magnitude the column holds; 0: not known
+    double largest = 0;        // the largest magnitude the field takes; 0: not known
+    int decimals = -1;         // the most decimals a number may carry; -1: any
+    QDate earliest;            // the first date the field takes; invalid: 01.01.0001
+    int yearsAhead = -1;       // the last date is today plus this many years; -1: 31.12.9999
     bool required = false;
     bool readOnly = false;
     bool visible = true;

@@ -65,6 +65,9 @@ public:
     using Labels = std::function<QString(const QString& name)>;
     void setParams(const std::function<QVariant(const QString& name)>& valueOf, const Labels& whatOf = {});
 
+    // Text blobs come back as their BlobId instead of their text (off by default).
+    void setTextBlobsAsIds(bool on);
+
     // Runs a SELECT and reads every row: texts and text blobs as QString,
     // binary blobs as BlobId, numbers, dates and times as the Qt types.
     QList<QVariantList> fetchAll();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -53,6 +54,23 @@ void watchForDeadPeer(const SocketSet& sockets) {
         setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
         setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
     }
+}
+
+SocketSet socketsToPort(const SocketSet& sockets, int port) {
+    SocketSet leading;
+    for (const int fd : sockets) {
+        sockaddr_storage peer {};
+        socklen_t length = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
+        const in_port_t peerPort = peer.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&peer)->sin6_port
+                                                              : reinterpret_cast<sockaddr_in*>(&peer)->sin_port;
+        if (ntohs(peerPort) == port) leading.insert(fd);
+    }
+    return leading;
+}
+
+void shutDown(const SocketSet& sockets) {
+    for (const int fd : sockets) shutdown(fd, SHUT_RDWR);
 }
 
 int keepaliveIdleSeconds(int socket) {

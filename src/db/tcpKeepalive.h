@@ -14,6 +14,12 @@ SocketSet openTcpSockets();
 SocketSet newTcpSockets(const SocketSet& before);
 void watchForDeadPeer(const SocketSet& sockets);
 
+// Those of the sockets that lead to the given port of their peer.
+SocketSet socketsToPort(const SocketSet& sockets, int port);
+// Ends both directions of the sockets: a call blocked reading one of them
+// returns at once with an error.
+void shutDown(const SocketSet& sockets);
+
 // The keepalive settings of one socket, for tests: idle seconds before the
 // first probe, or -1 when keepalive is off.
 int keepaliveIdleSeconds(int socket);

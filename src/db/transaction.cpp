@@ -21,8 +21,11 @@ WriteTransaction::WriteTransaction(Database& database) : db(database) {
     }
     if (!db.isOpen()) throw DbError(DbError::Kind::LostConnection, QStringLiteral("Нет соединения с базой данных."));
     try {
-        fb::Status st;
-        own = db.attachment()->startTransaction(&st, sizeof writeTransactionBlock, writeTransactionBlock);
+        Firebird::IAttachment* attachment = db.attachment();
+        db.call([&] {
+            fb::Status st;
+            own = attachment->startTransaction(&st, sizeof writeTransactionBlock, writeTransactionBlock);
+        });
     } catch (const Firebird::FbException& e) {
         throw db.translate(e);
     }
@@ -44,11 +47,17 @@ void WriteTransaction::end(bool commit) {
     db.setOpenWrite(nullptr);
     if (!ending) return;
     try {
-        fb::Status st;
-        if (commit) ending->commit(&st);
-        else ending->rollback(&st);
+        db.call([&] {
+            fb::Status st;
+            try {
+                if (commit) ending->commit(&st);
+                else ending->rollback(&st);
+            } catch (const Firebird::FbException&) {
+                ending->release();   // a transaction the server no longer has
+                throw;
+            }
+        });
     } catch (const Firebird::FbException& e) {
-        ending->release();   // a transaction the server no longer has
         if (commit) throw db.translate(e);
     }
 }

@@ -12,6 +12,7 @@
 #include "payments.h"
 #include "photoFile.h"
 #include "photoMenu.h"
+#include "waitCursor.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -72,11 +73,24 @@ void TfrmMember::createDatasets() {
 void TfrmMember::createCommands() {
     filterCommands = createFilterCommands(this);
     for (QAction* command : std::as_const(filterCommands))
-        connect(command, &QAction::triggered, this, [this, command] { guarded([&] { aCandidateExecute(*fdsMember, *command); }); });
+        connect(command, &QAction::triggered, this, [this, command] {
+            guarded([&] {
+                const WaitCursor wait;   // the list is read again
+                aCandidateExecute(*fdsMember, *command);
+            });
+        });
 
     aAmountRecalc = new QAction(QStringLiteral("Пересчитать сумму"), this);
     aAmountRecalc->setObjectName(QStringLiteral("aAmountRecalc"));
+    aAmountRecalc->setStatusTip(QStringLiteral("Сумма платежа за электричество по показаниям счетчика и тарифу"));
     connect(aAmountRecalc, &QAction::triggered, this, &TfrmMember::aAmountRecalcExecute);
+    // The meter formula is for electricity payments with a reading only: on any
+    // other payment the command is not offered, so nothing is overwritten.
+    auto offerRecalc = [this] { aAmountRecalc->setEnabled(AmountRecalcApplies(*fdsPaym)); };
+    connect(fdsPaym, &Dataset::currentRowChanged, this, offerRecalc);
+    connect(fdsPaym, &Dataset::rowChanged, this, offerRecalc);
+    connect(fdsPaym, &Dataset::reset, this, offerRecalc);
+    offerRecalc();
 
     browseMap = new BrowseMap(this);
     browseMap->setObjectName(QStringLiteral("BrowseMap"));
@@ -224,7 +238,7 @@ void TfrmMember::reopenDetailPanel() {
 void TfrmMember::aAmountRecalcExecute() {
     guarded([this] {
         fdsPaym->followMasterNow();   // the payments of the person the row stands on
-        AmountRecalc(*fdsPaym);
+        if (AmountRecalcApplies(*fdsPaym)) AmountRecalc(*fdsPaym);
     });
 }
 

@@ -5,6 +5,8 @@
 #include "childForm.h"
 #include "passwordKeeper.h"
 
+#include <memory>
+
 
 class QMenu;
 class QProgressBar;
@@ -12,6 +14,10 @@ class QTabWidget;
 class QToolBar;
 
 namespace tav {
+
+namespace contacts {
+class ContactsStore;
+}
 
 class BrowseMap;
 class Dataset;
@@ -48,8 +54,8 @@ public:
     QProgressBar* progressBar = nullptr;
     QList<QAction*> filterCommands;       // the category "Фильтр"
     QAction* aAmountRecalc = nullptr;
-    QAction* aOutlookClear = nullptr;       // "Очистить контакты"
-    QAction* aOutlookExport = nullptr;      // "Экспорт контактов в Outlook"
+    QAction* aOutlookClear = nullptr;       // removes the program's contacts from the address book
+    QAction* aOutlookExport = nullptr;      // makes them afresh from the persons list
     QAction* aAccountingExport = nullptr;   // "Экспортировать в 1С"
     BrowseMap* browseMap = nullptr;
     QMenu* miMembers = nullptr;           // "Члены"
@@ -60,7 +66,7 @@ public:
     QMenu* miPersonReport = nullptr;      // "Персональные": the stored reports of group 5
 
     void aAmountRecalcExecute();
-    bool aOutlookClearExecute();
+    void aOutlookClearExecute();
     void aOutlookExportExecute();
     void aAccountingExportExecute();
     void showPhoto();
@@ -79,6 +85,7 @@ private:
     void createCommands();
     void createExportCommands();
     AskPassword passwordQuestion();
+    std::unique_ptr<contacts::ContactsStore> openContacts();
     void createMenus();
     void createReportCommands();   // memberReports.cpp
     void createReportMenus();

@@ -64,6 +64,10 @@ const NamedCondition memberConditions[] = {
      u"exists (select * from box where box.owner_id=member.id and box.id>0) and "
      u"(not exists (select * from box where box.owner_id=member.id and box.id<0))",
      false},
+    {u"Только владельцы подвалов",
+     u"exists (select * from box where box.owner_id=member.id and box.id<0) and "
+     u"(not exists (select * from box where box.owner_id=member.id and box.id>0))",
+     false},
     {u"Актуальные|1", u"CHECK_INFO=1", true},
     {u"Бывшие|1", u"CHECK_INFO=0", false},
 };

@@ -2,6 +2,7 @@
 // their renters, the person's cars and payments.
 #include "member.h"
 
+#include "carFuel.h"
 #include "dataGrid.h"
 #include "dataGridAccess.h"
 #include "dataset.h"
@@ -79,8 +80,8 @@ QWidget* TfrmMember::createOwnershipTab() {
     layout->addWidget(rentersGrid, 1);
     rentersGrid->setColumns({
         {.fieldName = QStringLiteral("RENTFIO"), .width = 250},
-        {.fieldName = QStringLiteral("BOX_ID"), .width = 70},
-        {.fieldName = QStringLiteral("MEMBER_ID"), .width = 70},
+        {.fieldName = QStringLiteral("BOX_ID"), .caption = QStringLiteral("Бокс"), .width = 70},
+        {.fieldName = QStringLiteral("MEMBER_ID"), .caption = QStringLiteral("№ персоны"), .width = 80},
     });
     return page;
 }
@@ -94,12 +95,13 @@ QWidget* TfrmMember::createCarsTab() {
         {.fieldName = QStringLiteral("MODEL"), .width = 120},
         {.fieldName = QStringLiteral("MADE_YEAR"), .width = 90},
         {.fieldName = QStringLiteral("COLOR"), .width = 90},
-        {.fieldName = QStringLiteral("ACTUAL"), .width = 70, .alignment = Qt::AlignCenter, .checkBox = true},
+        {.fieldName = QStringLiteral("ACTUAL"), .caption = QStringLiteral("Автомобиль|в наличии"), .width = 80,
+         .alignment = Qt::AlignCenter, .checkBox = true},
         {.fieldName = QStringLiteral("OUT_DOOR"), .width = 70, .alignment = Qt::AlignCenter, .checkBox = true},
         {.fieldName = QStringLiteral("PERSIST_OUT_DOOR"), .width = 80, .alignment = Qt::AlignCenter, .checkBox = true},
         {.fieldName = QStringLiteral("V"), .width = 90, .footer = F::Sum},
         {.fieldName = QStringLiteral("POWER"), .width = 90, .footer = F::Sum},
-        {.fieldName = QStringLiteral("FUEL"), .width = 70},
+        {.fieldName = QStringLiteral("FUEL"), .width = 90, .pickList = fuelWords(), .keyList = fuelCodes()},
         {.fieldName = QStringLiteral("COMMENT"), .width = 200, .editButton = true,
          .onEditButton = [](DataGrid& grid, GridColumn& column) { ShowFieldEditor(grid, column); }},
     });

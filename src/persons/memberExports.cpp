@@ -11,6 +11,9 @@
 #include "error.h"
 #include "personContacts.h"
 #include "programSettings.h"
+#include "vcardFolderStore.h"
+#include "waitCursor.h"
+#include "writtenFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,18 +21,11 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QToolBar>
+#include <QUrl>
 
 namespace tav {
 
 namespace {
-
-class WaitCursor final {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The grid paints nothing while the export walks the list; it paints again however the walk ends.
 class UpdatesSuspended final {
@@ -73,10 +69,15 @@ QAction* serviceCommand(QObject* parent, const char* name, const QString& captio
 
 } // namespace
 
+// The commands keep their names; their captions say what they do now: the
+// contacts go to the address book the settings name.
 void TfrmMember::createExportCommands() {
-    aOutlookClear = serviceCommand(this, "aOutlookClear", QStringLiteral("Очистить контакты"));
-    aOutlookExport = serviceCommand(this, "aOutlookExport", QStringLiteral("Экспорт контактов в Outlook"));
+    aOutlookClear = serviceCommand(this, "aOutlookClear", QStringLiteral("Удалить контакты из адресной книги..."));
+    aOutlookClear->setStatusTip(QStringLiteral("Удалить из адресной книги контакты, выгруженные программой"));
+    aOutlookExport = serviceCommand(this, "aOutlookExport", QStringLiteral("Выгрузить контакты в адресную книгу"));
+    aOutlookExport->setStatusTip(QStringLiteral("Заменить контакты программы в адресной книге персонами списка"));
     aAccountingExport = serviceCommand(this, "aAccountingExport", QStringLiteral("Экспортировать в 1С"));
+    aAccountingExport->setStatusTip(QStringLiteral("Выгрузить персоны списка в справочник контрагентов 1С"));
     connect(aOutlookClear, &QAction::triggered, this, [this] { aOutlookClearExecute(); });
     connect(aOutlookExport, &QAction::triggered, this, &TfrmMember::aOutlookExportExecute);
     connect(aAccountingExport, &QAction::triggered, this, &TfrmMember::aAccountingExportExecute);
@@ -96,54 +97,83 @@ AskPassword TfrmMember::passwordQuestion() {
     };
 }
 
-// Removes the program's contacts; true when that went through.
-bool TfrmMember::aOutlookClearExecute() {
-    bool done = false;
-    guarded([&] {
-        {
-            const WaitCursor wait;
-            const auto store = contacts::openContactsStore(settings(), PasswordKeeper::session(), passwordQuestion());
-            contacts::clearContacts(*store);
-        }
-        QMessageBox::information(this, QString(), QStringLiteral("Контакты удалены"));
-        done = true;
-    });
-    return done;
+std::unique_ptr<contacts::ContactsStore> TfrmMember::openContacts() {
+    return contacts::openContactsStore(settings(), PasswordKeeper::session(), passwordQuestion());
 }
 
-// Removes the program's contacts and makes them afresh from the persons list
-// as it is filtered now; a failure stops at that person, and the grid shows him.
+// Removes the program's contacts once the user agrees, and says how many went from where.
+void TfrmMember::aOutlookClearExecute() {
+    guarded([&] {
+        const auto store = openContacts();
+        const QString question = QStringLiteral("Удалить из адресной книги все контакты, выгруженные программой "
+                                                "(категория «%1»)?\n\n%2")
+                                     .arg(contacts::programCategory, store->description());
+        if (QMessageBox::question(this, QString(), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+            QMessageBox::Yes)
+            return;
+        int removed = 0;
+        {
+            const WaitCursor wait;
+            removed = contacts::clearContacts(*store);
+        }
+        QMessageBox::information(this, QString(),
+                                 QStringLiteral("Удалено контактов: %1.\n\n%2").arg(removed).arg(store->description()));
+    });
+}
+
+// Replaces the program's contacts by the persons list as it is filtered now;
+// a failure stops at that person, and the grid shows him. The user learns
+// where the contacts went and how many, and may open their folder.
 void TfrmMember::aOutlookExportExecute() {
-    if (!aOutlookClearExecute()) return;
     int reached = -1;
+    int made = 0;
+    std::unique_ptr<contacts::ContactsStore> store;
     guarded([&] {
         try {
             fdsMember->fetchRest();
+            const WaitCursor wait;
             const UpdatesSuspended suspended(*personsGrid);
             const ProgressShown progress(*toolBar, *progressBar, fdsMember->rowCount());
-            const auto store = contacts::openContactsStore(settings(), PasswordKeeper::session(), passwordQuestion());
-            contacts::exportContacts(*store, *fdsMember,
-                                     {.starting = [&](int row) { reached = row; },
-                                      .saved = [this](int done) {
-                                          progressBar->setValue(done);
-                                          QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                                      }});
+            store = openContacts();
+            contacts::clearContacts(*store);
+            made = contacts::exportContacts(*store, *fdsMember,
+                                            {.starting = [&](int row) { reached = row; },
+                                             .saved = [this](int done) {
+                                                 progressBar->setValue(done);
+                                                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                                             }});
         } catch (const Error&) {
             if (reached >= 0) fdsMember->setCurrentRow(reached);
             throw;
         }
         if (fdsMember->rowCount() > 0) fdsMember->setCurrentRow(0);
-        QMessageBox::information(this, QString(), QStringLiteral("Контакты экспортированы"));
+        const QString message = QStringLiteral("Контакты выгружены: %1.").arg(made);
+        if (const auto* folder = dynamic_cast<const contacts::VCardFolderStore*>(store.get()))
+            tellWritten(this, {.message = message, .folder = folder->folder()});
+        else
+            QMessageBox::information(this, QString(), QStringLiteral("%1\n\nАдресная книга: %2").arg(message, store->description()));
     });
 }
 
 // Copies the persons list into the accounting database's counterparties; the
-// grid follows the walk and stands on the last person (or the one that failed).
+// grid follows the walk and stands on the last person (or the one that failed),
+// and the user learns how many went where.
 void TfrmMember::aAccountingExportExecute() {
     guarded([this] {
         const QString base = settings().readText(QStringLiteral("1С"), QStringLiteral("База"));
+        fdsMember->fetchRest();
+        const WaitCursor wait;
+        const ProgressShown progress(*toolBar, *progressBar, fdsMember->rowCount());
         const auto connection = accounting::Connection::connect(base, PasswordKeeper::session(), passwordQuestion());
-        accounting::exportCounterparties(*connection, *fdsMember, [this](int row) { fdsMember->setCurrentRow(row); });
+        const int exported = accounting::exportCounterparties(*connection, *fdsMember, [this](int row) {
+            fdsMember->setCurrentRow(row);
+            progressBar->setValue(row);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+        QMessageBox::information(this, QString(),
+                                 QStringLiteral("Персоны выгружены в справочник контрагентов 1С: %1.\n\n%2")
+                                     .arg(exported)
+                                     .arg(QUrl(base.trimmed()).toDisplayString(QUrl::RemoveUserInfo)));
     });
 }
 

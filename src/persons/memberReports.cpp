@@ -4,6 +4,7 @@
 
 #include "cashReceipt.h"
 #include "dataset.h"
+#include "payments.h"
 #include "report.h"
 #include "reportPreview.h"
 #include "reportStorage.h"
@@ -51,8 +52,13 @@ void TfrmMember::createReportMenus() {
     });
 }
 
+// The order prints the payment as typed: the cell editor's text goes in
+// first (guarded does that), then the payment is posted and numbered; a
+// payment that cannot be posted is not printed, and the reason is shown.
 void TfrmMember::aPKOExecute() {
     guarded([this] {
+        fdsPaym->followMasterNow();   // the payments of the person the row stands on
+        PreparePaymentForReceipt(*fdsPaym);
         report::Report& order = report::applicationReport();
         report::LoadReport(aPKO, database(), order, false);
         report::SetReceiptVariables(order, currentPayment(*fdsMember, *fdsPaym));

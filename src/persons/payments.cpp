@@ -1,6 +1,8 @@
 #include "payments.h"
 
+#include "database.h"
 #include "dataset.h"
+#include "error.h"
 
 #include <QDateTime>
 
@@ -60,6 +62,7 @@ void describePayments(Dataset& pay) {
     FieldDef& oldDate = look("OLD_DATE", QStringLiteral("Счетчик|предыдущий|дата"));
     oldDate.readOnly = true;
     oldDate.displayFormat = QStringLiteral("dd.mm.yyyy");
+    look("N", QStringLiteral("№ ордера"));
     pay.field(QStringLiteral("Q")).visible = false;
 }
 
@@ -109,6 +112,33 @@ QString amountRecalcText(int counter, int oldCounter, const QDate& oldDate, doub
     price.replace(u'.', locale.decimalPoint());
     const auto rounded = static_cast<long long>(std::nearbyint(amount));   // the default mode: halves to even
     return QStringLiteral("(%1-%2[%3])*%4=%5").arg(counter).arg(oldCounter).arg(date, price).arg(rounded);
+}
+
+int nextReceiptNumber(Database& db, int year) {
+    const QVariant highest = db.selectValue(
+        QStringLiteral("select max(n) from pay where stamp >= :first and stamp < :next"),
+        {{QStringLiteral("first"), QDateTime(QDate(year, 1, 1), QTime(0, 0))},
+         {QStringLiteral("next"), QDateTime(QDate(year + 1, 1, 1), QTime(0, 0))}});
+    return highest.isNull() ? 1 : highest.toInt() + 1;
+}
+
+void PreparePaymentForReceipt(Dataset& payments) {
+    if (payments.currentRow() < 0) throw Error(QStringLiteral("Нет платежа, по которому печатать ордер"));
+    if (payments.state() != Dataset::State::Browse) payments.post();
+    if (!payments.value(QStringLiteral("N")).isNull()) return;
+    const QDate day = payments.value(QStringLiteral("STAMP")).toDateTime().date();
+    payments.setValue(QStringLiteral("N"), nextReceiptNumber(payments.database(), day.year()));
+    try {
+        payments.post();
+    } catch (...) {
+        payments.cancel();
+        throw;
+    }
+}
+
+bool AmountRecalcApplies(const Dataset& payments) {
+    return payments.currentRow() >= 0 && payments.value(QStringLiteral("KIND")).toInt() == 2 &&
+           !payments.value(QStringLiteral("COUNTER")).isNull();
 }
 
 void AmountRecalc(Dataset& payments, const QLocale& locale) {

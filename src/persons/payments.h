@@ -27,6 +27,20 @@ Dataset* createPayments(Database& db, Dataset* members, Dataset* kinds, QObject*
 QString amountRecalcText(int counter, int oldCounter, const QDate& oldDate, double tarif, double amount,
                          const QLocale& locale = QLocale());
 
+// The next cash order number of a year: one more than the highest number
+// given to a payment stamped in that year (1 for the first).
+int nextReceiptNumber(Database& db, int year);
+
+// Makes the current payment ready for its cash order: posts it as typed,
+// and gives a payment without a number the next number of its year, stored
+// with it (a typed number stays). Throws the reason when there is no payment
+// or it cannot be posted; the payment then stays as typed.
+void PreparePaymentForReceipt(Dataset& payments);
+
+// Whether the amount can be recalculated from the meter: an electricity
+// payment with a current reading.
+bool AmountRecalcApplies(const Dataset& payments);
+
 // Sets the current payment's amount to the meter difference times its
 // tariff, explains it in DOC and posts it. Does nothing without payments.
 void AmountRecalc(Dataset& payments, const QLocale& locale = QLocale());

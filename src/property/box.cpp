@@ -45,6 +45,9 @@ void TfrmBox::createDatasets() {
     fdsBR = new Dataset(database(), QStringLiteral("fdsBR"), this);
     fdsBR->setStatements({.select = QStringLiteral("select * from br")});
 
+    fdsPaykind = new Dataset(database(), QStringLiteral("fdsPaykind"), this);
+    fdsPaykind->setStatements({.select = QStringLiteral("select id, name from paykind")});
+
     fdsCategory = new Dataset(database(), QStringLiteral("fdsCategory"), this);
     fdsCategory->setStatements({.select = QStringLiteral("select * from category")});
 
@@ -102,11 +105,20 @@ void TfrmBox::createDatasets() {
     fdsPay_->field(QStringLiteral("DOC")).label = QStringLiteral("Примечание");
     fdsPay_->field(QStringLiteral("DOC")).size = 100;
     fdsPay_->field(QStringLiteral("KIND")).clientDefault = 1;
+    fdsPay_->field(QStringLiteral("KIND")).visible = false;
     fdsPay_->field(QStringLiteral("BOX_ID")).label = QStringLiteral("Бокс");
     fdsPay_->field(QStringLiteral("INFO")).label = QStringLiteral("Примечание");
+    fdsPay_->field(QStringLiteral("Y")).label = QStringLiteral("Год");
+    fdsPay_->field(QStringLiteral("COUNTER")).label = QStringLiteral("Счетчик|текущее");
+    fdsPay_->field(QStringLiteral("Q")).label = QStringLiteral("Счетчик|разность");
     fdsPay_->field(QStringLiteral("Q")).readOnly = true;
+    fdsPay_->field(QStringLiteral("N")).label = QStringLiteral("№ ордера");
     fdsPay_->field(QStringLiteral("OLD_COUNTER")).visible = false;
     fdsPay_->field(QStringLiteral("OLD_DATE")).visible = false;
+    // The kind shows by its name, as in the persons window; choosing a name sets the code.
+    fdsPay_->addLookup(QStringLiteral("Payname"), QStringLiteral("KIND"), fdsPaykind, QStringLiteral("ID"),
+                       QStringLiteral("NAME"), QStringLiteral("Платеж"))
+        .size = 50;
     fdsPay_->addLookup(QStringLiteral("PayerFIO"), QStringLiteral("MEMBER_ID"), fdsFIO, QStringLiteral("ID"),
                        QStringLiteral("FIO"), QStringLiteral("Плательщик"))
         .size = 100;
@@ -193,12 +205,12 @@ void TfrmBox::createDetailPanel() {
         {.fieldName = QStringLiteral("STAMP"), .width = stampWidth},
         {.fieldName = QStringLiteral("AMOUNT"), .width = 90},
         {.fieldName = QStringLiteral("DOC"), .width = 200},
-        {.fieldName = QStringLiteral("KIND"), .width = 50},
+        {.fieldName = QStringLiteral("PAYNAME"), .width = 140},
         {.fieldName = QStringLiteral("BOX_ID"), .width = 60},
         {.fieldName = QStringLiteral("INFO"), .width = 200},
         {.fieldName = QStringLiteral("Y"), .width = 50},
-        {.fieldName = QStringLiteral("Q"), .width = 60},
         {.fieldName = QStringLiteral("COUNTER"), .width = 80},
+        {.fieldName = QStringLiteral("Q"), .width = 80},
         {.fieldName = QStringLiteral("N"), .width = 60},
     });
     detailTabs->addTab(paymentsGrid, QStringLiteral("Платежи"));

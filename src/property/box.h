@@ -22,6 +22,7 @@ public:
 
     Dataset* fdsFIO = nullptr;
     Dataset* fdsBR = nullptr;
+    Dataset* fdsPaykind = nullptr;     // the payment kinds the payments name
     Dataset* fdsCategory = nullptr;
     Dataset* fdsBox = nullptr;
     Dataset* fdsPay_ = nullptr;

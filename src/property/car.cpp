@@ -1,5 +1,6 @@
 #include "car.h"
 
+#include "carFuel.h"
 #include "dataGrid.h"
 #include "dataGridAccess.h"
 #include "dataset.h"
@@ -42,10 +43,6 @@ const Dataset::Statements driverStatements{
     .remove = QStringLiteral("delete from driver where car_n = :OLD_CAR_N and member_id = :OLD_MEMBER_ID"),
     .refresh = QStringLiteral("select * from driver where car_n = :OLD_CAR_N and member_id = :OLD_MEMBER_ID"),
 };
-
-// Fuel codes and their words.
-const QStringList fuelWords{QStringLiteral("бензин"), QStringLiteral("дизтопливо")};
-const QStringList fuelCodes{QStringLiteral("0"), QStringLiteral("1")};
 
 } // namespace
 
@@ -130,7 +127,7 @@ void TfrmCar::createCarGrid() {
         {.fieldName = QStringLiteral("COLOR"), .width = 90},
         {.fieldName = QStringLiteral("V"), .width = 150, .footer = F::Sum},
         {.fieldName = QStringLiteral("POWER"), .width = 115, .footer = F::Sum},
-        {.fieldName = QStringLiteral("FUEL"), .width = 90, .pickList = fuelWords, .keyList = fuelCodes,
+        {.fieldName = QStringLiteral("FUEL"), .width = 90, .pickList = fuelWords(), .keyList = fuelCodes(),
          .footer = F::Sum, .footerFormat = QStringLiteral("0")},
         {.fieldName = QStringLiteral("OUT_DOOR"), .width = 70, .alignment = centred, .checkBox = true, .footer = F::Sum},
         {.fieldName = QStringLiteral("PERSIST_OUT_DOOR"), .width = 90, .alignment = centred, .checkBox = true,
@@ -229,6 +226,7 @@ void TfrmCar::createDriverPanel() {
     driversGrid->setDataset(fdsDriver);
     driversGrid->setColumns({{.fieldName = QStringLiteral("FIO"), .width = 250, .footer = GridColumn::Footer::Count}});
     driversGrid->setIncrementalSearch(true);
+    driversGrid->setSearchBeforeTyping(true);   // typing finds a driver rather than renaming one
     driversGrid->setTitleSorting(true);
 }
 

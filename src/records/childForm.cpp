@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace tav {
 
@@ -203,8 +204,13 @@ void TkfChildForm::showRefusedRow(const Dataset* dataset) {
 // admits.
 void TkfChildForm::setUpDatasets() {
     const QString roleCondition = db.roleName().toUpper() + u'$';
+    readingTimer = new QTimer(this);
+    readingTimer->setInterval(250);
+    connect(readingTimer, &QTimer::timeout, this, &TkfChildForm::showReading);
     for (Dataset* dataset : findChildren<Dataset*>()) {
         connect(dataset, &Dataset::fetchFailed, this, &TkfChildForm::reportFailure);
+        connect(dataset, &Dataset::reset, this, &TkfChildForm::showReading);
+        connect(dataset, &Dataset::rowsAppended, this, &TkfChildForm::showReading);
         pending->watch(*dataset);
         if (dataset->tag() != 0) continue;
         if (db.isOpen() && !db.isAdministrator() && dataset->hasCondition(roleCondition))
@@ -215,6 +221,18 @@ void TkfChildForm::setUpDatasets() {
             // A dataset that cannot be opened stays closed; the window still opens.
         }
     }
+}
+
+// A list read in batches shows its first rows at once and grows while the
+// program is idle: until the last row is in, the status line says so.
+void TkfChildForm::showReading() {
+    int read = -1;
+    for (const Dataset* dataset : findChildren<Dataset*>())
+        if (dataset->isFetching()) read = std::max(read, dataset->rowCount());
+    setStatusMessage(read < 0 ? QString()
+                              : QStringLiteral("Список еще читается, прочитано строк: %1").arg(QLocale().toString(read)));
+    if (read < 0) readingTimer->stop();
+    else if (!readingTimer->isActive()) readingTimer->start();
 }
 
 // The grid that holds the keyboard focus (its cell editor may hold it), and its dataset.
@@ -261,6 +279,12 @@ void TkfChildForm::aClonRecordExecute() {
     if (QMessageBox::question(this, QString(), QStringLiteral("Очистить ключевые поля?"),
                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
         for (const QString& key : data.keyFields()) data.setValue(key, QVariant());
+}
+
+void TkfChildForm::setStatusMessage(const QString& message) {
+    if (message == status) return;
+    status = message;
+    emit statusMessageChanged(status);
 }
 
 QList<QMenu*> TkfChildForm::mergedMenus() const {

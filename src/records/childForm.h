@@ -10,6 +10,7 @@
 
 class QAction;
 class QMenu;
+class QTimer;
 
 namespace tav {
 
@@ -67,6 +68,14 @@ public:
     // user stays.
     bool finishEditing();
 
+    // What the window says of its work in the main window's status line (a
+    // list still being read); empty when there is nothing to say.
+    QString statusMessage() const { return status; }
+    void setStatusMessage(const QString& message);
+
+signals:
+    void statusMessageChanged(const QString& message);
+
 protected:
     // The base's set-up: the derived window calls it once its own design
     // (datasets, grids, menus) is in place, before its own creation code.
@@ -84,6 +93,7 @@ private:
     QAction* makeCommand(const QString& text, const QString& hint, const QKeySequence& keys,
                          const std::function<void()>& run);
     void setUpDatasets();
+    void showReading();
     void setUpNavigators();
     void updateCommands();
     DataGrid* focusedGrid() const;
@@ -98,6 +108,8 @@ private:
     QPointer<DataGrid> popupGrid;   // the grid on which the popup menu was last opened
     std::function<void(const QString&)> showError;
     PendingEdits* pending = nullptr;   // child
+    QString status;
+    QTimer* readingTimer = nullptr;   // child; looks again while a list is still being read
 };
 
 } // namespace tav

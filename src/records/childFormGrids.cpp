@@ -95,8 +95,11 @@ void setUpGrid(QWidget& window, DataGrid& grid, QMenu* sharedMenu) {
                 font.setBold(true);
             }
         });
+    // A double click edits: in the record editor, or in the cell when the user switched that off.
     if (options.editorOnDoubleClick)
         QObject::connect(&grid, &DataGrid::doubleClicked, &grid, [&grid] { ShowRecordEditor(grid); });
+    else
+        grid.setEditOnDoubleClick(true);
     grid.setSearchPanelVisible(options.searchPanel);
     if (!grid.beforeRowDetailShown) grid.beforeRowDetailShown = [&grid] { return mayShowRowDetail(grid); };
     QObject::connect(&grid, &DataGrid::rowDetailShown, &grid, [&window, &grid] { restoreDetailLayouts(window, grid); });

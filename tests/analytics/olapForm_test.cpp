@@ -316,8 +316,13 @@ TEST_F(OlapWindowTest, ExportsFromTheToolbarWriteTheFileWhole) {
         asked = filter;
         return dir.filePath("оплаты");
     });
+    QStringList told;
+    w->sliceGrid->setWrittenNotice([&](const WrittenFiles& written) { told << writtenFilesText(written); });
     w->sliceGrid->aExportXlsx->trigger();
     EXPECT_TRUE(asked.contains("*.xlsx"));
+    // The user is told which file was written.
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].endsWith(dir.filePath("оплаты.xlsx"))) << told[0].toStdString();
     QFile xlsx(dir.filePath("оплаты.xlsx"));
     ASSERT_TRUE(xlsx.open(QIODevice::ReadOnly));
     EXPECT_TRUE(xlsx.read(2) == "PK");

@@ -190,6 +190,8 @@ TEST_F(OlapWindowTest, ATableTooWideForASheetIsOfferedOnItsSide) {
     });
     QTemporaryDir dir;
     w->sliceGrid->setFileChooser([&](const QString&) { return dir.filePath("широкий.xlsx"); });
+    QList<WrittenFiles> told;
+    w->sliceGrid->setWrittenNotice([&](const WrittenFiles& written) { told << written; });
 
     test::QuestionAnswers answers(QMessageBox::No);
     w->sliceGrid->aExportXlsx->trigger();
@@ -202,6 +204,8 @@ TEST_F(OlapWindowTest, ATableTooWideForASheetIsOfferedOnItsSide) {
     w->sliceGrid->aExportXlsx->trigger();
     EXPECT_EQ(answers.asked().size(), 2);
     EXPECT_TRUE(QFile::exists(dir.filePath("широкий.xlsx")));
+    ASSERT_EQ(told.size(), 1);   // only the export that wrote its file says so
+    EXPECT_EQ(told[0].files, QStringList{dir.filePath("широкий.xlsx")});
     EXPECT_EQ(w->analysis->slice().rows, (QList<Dimension>{{"Н"}}));
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }

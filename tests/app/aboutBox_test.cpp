@@ -1,5 +1,7 @@
 #include "aboutBox.h"
 #include "aboutCommand.h"
+#include "desktopOpen.h"
+#include "questionAnswers.h"
 #include "urlCatcher.h"
 #include "versionRecord.h"
 
@@ -53,7 +55,7 @@ TEST(AboutBox, ShowsTheVersionRecordAndOpensItsLinks)
     EXPECT_EQ(box.size(), QSize(448, 423));
     EXPECT_EQ(labelText(&box, "lblProductName"), QStringLiteral("Учёт"));
     EXPECT_EQ(labelText(&box, "lblVersion"), QStringLiteral("2025.4.21.181"));
-    EXPECT_EQ(labelText(&box, "lCompanyName"), QStringLiteral("Copyright"));
+    EXPECT_EQ(labelText(&box, "lCompanyName"), QStringLiteral("Авторские права"));
     EXPECT_EQ(labelText(&box, "lblCopyright"), QStringLiteral("© Мы"));
     EXPECT_EQ(box.findChild<QLabel *>(QStringLiteral("lblProductName"))->toolTip(), QStringLiteral("https://example.org/product"));
     EXPECT_FALSE(box.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().isNull());
@@ -64,6 +66,19 @@ TEST(AboutBox, ShowsTheVersionRecordAndOpensItsLinks)
     click(&box, "lblVersion");
     EXPECT_EQ(browser.opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.org/product")),
                                            QUrl(QStringLiteral("https://example.org/maker"))}));
+}
+
+TEST(AboutBox, ALinkNoBrowserCanOpenIsSaidSo)
+{
+    TAboutBox box(sample);
+    box.show();
+    setDesktopOpener([](const QUrl &) { return false; });
+    test::QuestionAnswers answers(QMessageBox::Ok);
+    click(&box, "lblCopyright");
+    setDesktopOpener({});
+    ASSERT_EQ(answers.asked().size(), 1);
+    EXPECT_TRUE(answers.asked()[0].startsWith(QStringLiteral("Не удалось открыть сайт автора")));
+    EXPECT_TRUE(answers.asked()[0].contains(QStringLiteral("https://example.org/maker")));
 }
 
 TEST(AboutBox, WithoutAProductPageTheNameHandsTheNotAvailableTextToTheDesktop)

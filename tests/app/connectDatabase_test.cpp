@@ -122,7 +122,7 @@ TEST(SilentConnectReason, NamesTheCauseOrGivesTheServersText) {
     const QString server = "I/O error during \"open\" operation for file\n-Error while trying to open file";
     const Case cases[] = {
         {{isc_io_error, isc_io_open_err}, "/nowhere/tav.fdb", "Файл базы данных не найден: /nowhere/tav.fdb"},
-        // A file that is there but cannot be opened, or one on a server: the server's own words.
+        // A file that is there but cannot be opened, or one on a server: the failure's own words.
         {{isc_io_error, isc_io_open_err}, here,
          "Подключиться без пароля не удалось: I/O error during \"open\" operation for file -Error while trying to open file"},
         {{isc_io_error, isc_io_open_err}, "db.example.org:/srv/tav.fdb",
@@ -166,9 +166,7 @@ TEST_F(ServerConnectDatabase, WrongPasswordShowsOneErrorEndingWithTheClosingLine
     EXPECT_FALSE(ConnectDatabase(db, stored(), fake.ui()));
     ASSERT_EQ(fake.errors.size(), 1);
     const QStringList lines = fake.errors[0].split(QChar(10));
-    EXPECT_EQ(lines.last(), "Программа будет закрыта.");
-    EXPECT_GT(lines.size(), 1);
-    EXPECT_FALSE(lines.first().isEmpty());
+    EXPECT_EQ(lines, QStringList({"Неверное имя пользователя или пароль.", "Программа будет закрыта."}));
     EXPECT_FALSE(db.isOpen());
 }
 

@@ -44,7 +44,7 @@ TEST_F(ServerConnectionKeeper, AsksAgainWithTheReasonUntilTheServerIsBack) {
     loseConnection(t.db());
     ASSERT_EQ(reasons.size(), 2);
     EXPECT_TRUE(reasons[0].isEmpty());
-    EXPECT_FALSE(reasons[1].isEmpty());
+    EXPECT_EQ(reasons[1].toStdString(), "Нет связи с сервером базы данных: сервер не запущен или недоступен по сети.");
     EXPECT_FALSE(quitted);
     EXPECT_FALSE(t.db().isConnectionLost());
     EXPECT_NO_THROW(t.db().select("select 1 from rdb$database"));

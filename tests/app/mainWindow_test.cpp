@@ -8,6 +8,8 @@
 #include "terminationSignals.h"
 #include "testDatabase.h"
 #include "urlCatcher.h"
+#include "desktopOpen.h"
+#include "logWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -258,6 +261,7 @@ TEST_F(MainWindow, TheWindowsMenuArrangesAndListsTheOpenWindows)
         return enabled;
     };
     EXPECT_EQ(arrangeEnabled(), (QList<bool>{false, false, false}));
+    EXPECT_NE(item(windows, QStringLiteral("Протокол")), nullptr);
 
     registerWindow(1);
     registerWindow(3);
@@ -338,6 +342,68 @@ TEST_F(MainWindow, TheAuthorsSiteIsASetting)
     settings().writeText(QStringLiteral("Справка"), QStringLiteral("Сайт автора"), QStringLiteral("https://example.org/other"));
     site->trigger();
     EXPECT_EQ(browser.opened, (QList<QUrl>{QUrl(TfrmMain::authorSiteDefault), QUrl(QStringLiteral("https://example.org/other"))}));
+}
+
+TEST_F(MainWindow, HelpAndTheAuthorsSiteSaySoWhenNoBrowserCanOpenThem)
+{
+    settings().writeText(QStringLiteral("Справка"), QStringLiteral("Содержание"), QStringLiteral("https://example.org/справка"));
+    setDesktopOpener([](const QUrl &) { return false; });
+    test::QuestionAnswers answers(QMessageBox::Ok);
+    item(menuNamed(frame, QStringLiteral("Справка")), QStringLiteral("Содержание..."))->trigger();
+    item(menuNamed(frame, QStringLiteral("Справка")), QStringLiteral("Сайт автора"))->trigger();
+    setDesktopOpener({});
+    ASSERT_EQ(answers.asked().size(), 2);
+    EXPECT_TRUE(answers.asked()[0].startsWith(QStringLiteral("Не удалось открыть справку"))) << answers.asked()[0].toStdString();
+    EXPECT_TRUE(answers.asked()[0].contains(QStringLiteral("https://example.org/справка")));
+    EXPECT_TRUE(answers.asked()[1].startsWith(QStringLiteral("Не удалось открыть сайт автора")));
+    EXPECT_TRUE(answers.asked()[1].contains(TfrmMain::authorSiteDefault));
+
+    UrlCatcher browser;   // a browser that opens them says nothing
+    item(menuNamed(frame, QStringLiteral("Справка")), QStringLiteral("Содержание..."))->trigger();
+    EXPECT_EQ(browser.opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.org/справка"))}));
+    EXPECT_EQ(answers.asked().size(), 2);
+}
+
+TEST_F(MainWindow, TheProtocolWindowOpensFromTheWindowsMenu)
+{
+    QAction *protocol = item(menuNamed(frame, QStringLiteral("Окна")), QStringLiteral("Протокол"));
+    ASSERT_NE(protocol, nullptr);
+    EXPECT_TRUE(protocol->isEnabled());
+    protocol->trigger();
+    TfrmLoger *shown = logWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(shown->memo()->toPlainText().endsWith(QStringLiteral(" -= Начало протокола =- ")));
+    protocol->trigger();   // the same window again
+    EXPECT_EQ(logWindow(), shown);
+    EXPECT_EQ(shown->memo()->blockCount(), 1);
+    shown->close();
+}
+
+TEST_F(MainWindow, TheSettingsCommandAppearsWithItsDialog)
+{
+    QAction *command = item(menuNamed(frame, QStringLiteral("Сервис")), QStringLiteral("Настройки..."));
+    ASSERT_NE(command, nullptr);
+    EXPECT_FALSE(command->isVisible());
+    int shown = 0;
+    frame.setSettingsDialog([&] { ++shown; });
+    EXPECT_TRUE(command->isVisible());
+    command->trigger();
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(MainWindow, TheStatusLineShowsWhatTheActiveRegisterSaysOfItsWork)
+{
+    registerWindow(1);
+    registerWindow(3);
+    press(1);
+    frame.childWindow(1)->setStatusMessage(QStringLiteral("Список еще читается, прочитано строк: 100"));
+    EXPECT_EQ(frame.registerStatus(), QStringLiteral("Список еще читается, прочитано строк: 100"));
+    press(3);
+    EXPECT_EQ(frame.registerStatus(), QString());
+    frame.childWindow(1)->setStatusMessage(QString());
+    press(1);
+    EXPECT_EQ(frame.registerStatus(), QString());
 }
 
 TEST_F(MainWindow, HelpServiceAndReportMenusHoldTheirItems)

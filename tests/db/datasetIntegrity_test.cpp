@@ -3,6 +3,7 @@
 #include "dataset.h"
 #include "testDatabase.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace tav;
@@ -88,4 +89,32 @@ TEST_F(DatasetIntegrity, ReadingTheMasterAgainKeepsTheDetailRowBeingTyped) {
     EXPECT_EQ(pays.value("AMOUNT").toDouble(), 20.0);
     pays.post();
     EXPECT_EQ(t.db().selectValue("select count(*) from pay").toInt(), 1);
+}
+
+// A write that committed is saved, whatever reading the row back meets
+// afterwards: its own row read again, or the master's row (balances) after a
+// detail row. The post reports no failure; the reading's failure is told apart.
+TEST_F(DatasetIntegrity, APostThatCommittedStandsWhenReadingTheRowBackFails) {
+    const QString failingRefresh = "select * from box where id = :ID and 1 / (id - id) = 0";
+    Dataset::Statements statements = boxes.statements();
+    statements.refresh = failingRefresh;
+    boxes.setStatements(statements);
+    QSignalSpy told(&boxes, &Dataset::fetchFailed);
+
+    boxes.setValue("COMMENT", "у ворот");
+    EXPECT_NO_THROW(boxes.post());
+    EXPECT_EQ(boxes.state(), Dataset::State::Browse);
+    EXPECT_EQ(boxes.value("COMMENT").toString(), "у ворот");
+    EXPECT_EQ(t.db().selectValue("select comment from box where id = 5").toString(), "у ворот");
+    ASSERT_EQ(told.count(), 1);
+    EXPECT_TRUE(told[0][0].toString().startsWith("Изменения сохранены, но прочитать запись заново не удалось:"))
+        << told[0][0].toString().toStdString();
+
+    pays.append();
+    pays.setValue("STAMP", QDateTime(QDate(2026, 5, 1), QTime(10, 0)));
+    pays.setValue("AMOUNT", 1500.0);
+    EXPECT_NO_THROW(pays.post());   // the payment is stored; the box's row could not be read again
+    EXPECT_EQ(pays.state(), Dataset::State::Browse);
+    EXPECT_EQ(t.db().selectValue("select amount from pay where box_id = 5").toDouble(), 1500.0);
+    EXPECT_EQ(told.count(), 2);
 }

@@ -20,6 +20,10 @@ const QStringList schema = {
     " normativ smallint, price numeric(9,2), bd date, stamp timestamp)",
     "insert into member (id) values (1)",
     "create table driver (car_n varchar(20) not null, member_id integer not null, kind smallint not null)",
+    "alter table member add pass_date date",
+    "create table pay (member_id integer not null, stamp timestamp not null, amount double precision,"
+    " primary key (member_id, stamp))",
+    "insert into pay values (1, '2026-01-05 10:00', 100)",
 };
 
 struct DatasetValues : ::testing::Test {
@@ -59,6 +63,8 @@ TEST_F(DatasetValues, NumbersThatNoColumnHoldsAreRefusedWithTheFieldsName) {
         {"AMOUNT", -std::numeric_limits<double>::infinity(), "поля «Сумма» вне допустимого диапазона"},
         {"NORMATIV", 40000, "поля «Норматив» вне допустимого диапазона"},
         {"PRICE", 1e8, "вне допустимого диапазона"},
+        // The column stores it as an integer that would hold it; its declared precision does not.
+        {"PRICE", 12345678.90, "вне допустимого диапазона"},
     };
     for (const auto& c : cases) {
         const QString text = refusal(c.field, c.value);
@@ -144,5 +150,72 @@ TEST_F(DatasetValues, AnEmptyRequiredColumnIsNamedAsTheWindowShowsIt) {
         ADD_FAILURE() << "posted without a plate";
     } catch (const Error& e) {
         EXPECT_EQ(e.text.toStdString(), "Не заполнено поле \"Автомобиль — гос. номер\"");
+    }
+}
+
+// Money and dates of the program's own tables: a payment's amount and time,
+// a birth date; and any date the server cannot store.
+TEST_F(DatasetValues, ImplausibleAmountsAndDatesAreRefusedWithTheFieldsName) {
+    Dataset pays(t.db(), "fdsPaym");
+    pays.setStatements({"select * from pay", "", "update pay set stamp = :STAMP, amount = :AMOUNT"
+                        " where member_id = :OLD_MEMBER_ID and stamp = :OLD_STAMP", "", ""});
+    pays.field("AMOUNT").label = "Сумма";
+    pays.field("STAMP").label = "Дата, время";
+    pays.open();
+    members.field("PASS_DATE").label = "Пропуск выдан";
+    const QDate today = QDate::currentDate();
+    struct Case { Dataset* data; const char* field; QVariant value; const char* says; };
+    const Case cases[] = {
+        {&pays, "AMOUNT", 1e300, "«Сумма» вне допустимого диапазона"},
+        {&pays, "AMOUNT", 100'000'000.0, "«Сумма» вне допустимого диапазона"},
+        {&pays, "AMOUNT", -100'000'000.0, "«Сумма» вне допустимого диапазона"},
+        {&pays, "AMOUNT", 12.345, "после запятой не больше 2 знаков"},
+        {&pays, "AMOUNT", -99'999'999.99, nullptr},
+        {&pays, "AMOUNT", 3 * 4.51, nullptr},   // a product of a tariff keeps its two decimals
+        {&pays, "STAMP", QDateTime(QDate(1800, 1, 1), QTime(10, 0)), "«Дата, время» вне допустимого диапазона"},
+        {&pays, "STAMP", "31.12.1989 23:59", "«Дата, время» вне допустимого диапазона (с 01.01.1990 по"},
+        {&pays, "STAMP", QDateTime(QDate(1990, 1, 1), QTime(0, 0)), nullptr},
+        {&pays, "STAMP", today.addYears(10).startOfDay(), nullptr},
+        {&pays, "STAMP", today.addYears(10).addDays(1).startOfDay(), "вне допустимого диапазона"},
+        {&members, "BD", QDate(100, 5, 1), "«Дата рождения» вне допустимого диапазона (с 01.01.1900 по"},
+        {&members, "BD", "01.05.1850", "«01.05.1850» поля «Дата рождения» вне допустимого диапазона"},
+        {&members, "BD", today.addDays(1), "вне допустимого диапазона"},
+        {&members, "BD", QDate(1900, 1, 1), nullptr},
+        {&members, "BD", today, nullptr},
+        {&members, "PASS_DATE", QDate(10000, 1, 1), "«Пропуск выдан» вне допустимого диапазона"},
+        {&members, "PASS_DATE", QDate(9999, 12, 31), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value.toString().toStdString());
+        QString text;
+        try {
+            c.data->setValue(c.field, c.value);
+        } catch (const Error& e) {
+            text = e.text;
+        }
+        if (c.says) EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << text.toStdString();
+        else EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+        c.data->cancel();
+    }
+    // Posted, the values accepted at the edges reach the database as given.
+    members.setValue("BD", QDate(1900, 1, 1));
+    members.post();
+    pays.setValue("STAMP", QDateTime(QDate(1990, 1, 1), QTime(0, 0)));
+    pays.setValue("AMOUNT", -99'999'999.99);
+    pays.post();
+    EXPECT_EQ(t.db().selectValue("select bd from member").toDate(), QDate(1900, 1, 1));
+    EXPECT_EQ(t.db().selectValue("select amount from pay where stamp = '1990-01-01'").toDouble(), -99'999'999.99);
+}
+
+TEST_F(DatasetValues, AYearTheServerCannotStoreIsRefusedBeforeItIsSent) {
+    t.db().execute("update member set pass_date = :d", {{"d", QDate(9999, 12, 31)}});
+    EXPECT_EQ(t.db().selectValue("select pass_date from member").toDate(), QDate(9999, 12, 31));
+    try {
+        t.db().execute("update member set pass_date = :d", {{"d", QDate(10000, 1, 1)}});
+        FAIL() << "a year past 9999 was sent";
+    } catch (const DbError& e) {
+        FAIL() << "the server answered: " << e.serverText.toStdString();
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.text.startsWith("Значение параметра D вне допустимого диапазона")) << e.text.toStdString();
     }
 }

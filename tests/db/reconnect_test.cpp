@@ -3,6 +3,7 @@
 // program, and a row being typed survives to be posted afterwards. A server
 // that does not answer does not hold a connect for long.
 #include "dataset.h"
+#include "errorTranslator.h"
 #include "privateServer.h"
 #include "tcpKeepalive.h"
 #include "testDatabase.h"
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <ibase.h>
 
 using namespace tav;
 using test::PrivateServer;
@@ -74,9 +76,39 @@ TEST_F(ServerReconnect, AConnectToAServerThatDoesNotAnswerGivesUpAfterItsTimeOut
     QElapsedTimer clock;
     clock.start();
     Database db;
-    EXPECT_THROW(db.open(params), DbError);
+    try {
+        db.open(params);
+        ADD_FAILURE() << "connected to a server that does not answer";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind, DbError::Kind::LostConnection);
+        EXPECT_EQ(e.text.toStdString(), "Сервер базы данных не ответил вовремя или отклонил соединение.")
+            << e.serverText.toStdString();
+    }
     server->resume();
     EXPECT_LT(clock.elapsed(), 10000);
+}
+
+// "Request synchronization error" comes when the server dies in the middle of
+// a conversation, and also from a mere slip: the connection itself tells
+// which, and only a dead one counts as lost.
+TEST_F(ServerReconnect, ASynchronizationErrorCountsAsALostConnectionOnlyWhenTheServerIsGone) {
+    TestDatabase t(server->address(), {});
+    QSignalSpy lost(&t.db(), &Database::connectionLost);
+    ServerStatus slip;
+    slip.entries = {{isc_req_sync, {}}};
+    slip.text = "request synchronization error";
+
+    DbError e = t.db().translate(slip);
+    EXPECT_EQ(e.kind, DbError::Kind::Other);
+    EXPECT_EQ(e.text.toStdString(), "Сбой обмена с сервером базы данных. Повторите действие.");
+    EXPECT_FALSE(t.db().isConnectionLost());
+
+    server->kill();
+    e = t.db().translate(slip);
+    EXPECT_EQ(e.kind, DbError::Kind::LostConnection);
+    EXPECT_EQ(e.text.toStdString(), "Соединение с базой данных потеряно.");
+    EXPECT_TRUE(t.db().isConnectionLost());
+    EXPECT_EQ(lost.count(), 1);
 }
 
 TEST_F(ServerReconnect, TheServersConnectionProbesADeadPeerWithinAMinute) {

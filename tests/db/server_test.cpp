@@ -27,7 +27,7 @@ struct ServerTest : ::testing::Test {
 
 using ServerConnection = ServerTest;
 
-TEST_F(ServerConnection, WrongPasswordIsRefusedWithTheServersText) {
+TEST_F(ServerConnection, WrongPasswordIsRefusedInRussian) {
     TestDatabase t(server, {});
     ConnectParams wrong = t.params();
     wrong.password = "wrong-" + server.password;
@@ -37,7 +37,8 @@ TEST_F(ServerConnection, WrongPasswordIsRefusedWithTheServersText) {
         FAIL() << "connected with a wrong password";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.hasServerMessage());
-        EXPECT_TRUE(e.text.contains("password", Qt::CaseInsensitive)) << e.text.toStdString();
+        EXPECT_EQ(e.text.toStdString(), "Неверное имя пользователя или пароль.");
+        EXPECT_TRUE(e.serverText.contains("password", Qt::CaseInsensitive)) << e.serverText.toStdString();
     }
     EXPECT_FALSE(db.isOpen());
 }

@@ -32,6 +32,7 @@ TEST(PersonsListConditions, EachKeepsItsPersonsAndDropsTheOthers) {
         {"На площадке", {Abramov, Dmitriev}},
         {"Постоянные", {Dmitriev}},
         {"Только владельцы гаражей", {Borisova}},
+        {"Только владельцы подвалов", {Volkov}},
         {"Актуальные|1", {Abramov, Borisova, Volkov, Dmitriev}},
         {"Бывшие|1", {Grigoriev}},
     };

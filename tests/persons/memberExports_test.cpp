@@ -7,6 +7,7 @@
 #include "photo/modalAnswer.h"
 #include "programSettings.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -21,12 +22,14 @@ using namespace tav;
 
 namespace {
 
-// Notes the text of the next `count` message boxes and closes each.
-void answerMessages(QStringList& seen, int count) {
-    answerNextModal([&seen, count](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) seen.append(box->text());
-        else seen.append("(not a message box)");
-        if (count > 1) answerMessages(seen, count - 1);
+// Notes the text of the next `count` message boxes and answers each with
+// the button when it has one, else closes it.
+void answerMessages(QStringList& seen, int count, QMessageBox::StandardButton answer = QMessageBox::NoButton) {
+    answerNextModal([&seen, count, answer](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        seen.append(box ? box->text() : "(not a message box)");
+        if (count > 1) answerMessages(seen, count - 1, answer);
+        if (QAbstractButton* button = box ? box->button(answer) : nullptr) return button->click();
         modal->close();
     });
 }
@@ -69,17 +72,20 @@ TEST_F(MemberExportsTest, TheCommandsHangInTheContactsMenuOfTheMembersMenu) {
     ASSERT_TRUE(contactsMenu);
     QStringList captions;
     for (QAction* item : contactsMenu->actions()) captions.append(item->text());
-    EXPECT_EQ(captions, (QStringList{"Очистить контакты", "Экспорт контактов в Outlook", "Экспортировать в 1С"}));
+    EXPECT_EQ(captions, (QStringList{"Удалить контакты из адресной книги...", "Выгрузить контакты в адресную книгу",
+                                     "Экспортировать в 1С"}));
     EXPECT_EQ(window->aOutlookClear->objectName(), "aOutlookClear");
     EXPECT_EQ(window->aOutlookExport->objectName(), "aOutlookExport");
 }
 
-TEST_F(MemberExportsTest, ExportClearsThenExportsWithBothMessagesAndReturnsToTheFirstPerson) {
+TEST_F(MemberExportsTest, ExportReplacesTheContactsAndSaysHowManyWentWhere) {
     open();
     members().setCurrentRow(2);
-    answerMessages(messages, 2);
+    answerMessages(messages, 1);
     window->aOutlookExport->trigger();
-    EXPECT_EQ(messages, (QStringList{"Контакты удалены", "Контакты экспортированы"}));
+    ASSERT_EQ(messages.size(), 1);   // no word of the contacts removed on the way
+    EXPECT_TRUE(messages[0].startsWith("Контакты выгружены: 4.")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(contacts.path()))) << messages[0].toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_EQ(cardCount(), 4);
     EXPECT_EQ(window->progressBar->maximum(), 4);
@@ -87,18 +93,39 @@ TEST_F(MemberExportsTest, ExportClearsThenExportsWithBothMessagesAndReturnsToThe
     EXPECT_EQ(members().currentRow(), 0);
     expectRestored();
 
+    // Exported again: the same four, not eight.
     answerMessages(messages, 1);
+    window->aOutlookExport->trigger();
+    EXPECT_EQ(cardCount(), 4);
+}
+
+TEST_F(MemberExportsTest, ClearingAsksFirstAndSaysHowManyWent) {
+    open();
+    answerMessages(messages, 1);
+    window->aOutlookExport->trigger();
+    ASSERT_EQ(cardCount(), 4);
+
+    messages.clear();
+    answerMessages(messages, 1, QMessageBox::No);
     window->aOutlookClear->trigger();
-    EXPECT_EQ(messages.last(), "Контакты удалены");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Удалить из адресной книги все контакты")) << messages[0].toStdString();
+    EXPECT_EQ(cardCount(), 4);
+
+    messages.clear();
+    answerMessages(messages, 2, QMessageBox::Yes);
+    window->aOutlookClear->trigger();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].startsWith("Удалено контактов: 4.")) << messages[1].toStdString();
     EXPECT_EQ(cardCount(), 0);
+    expectRestored();
 }
 
 TEST_F(MemberExportsTest, AFailureIsShownStopsAtThatPersonAndLeavesTheWindowAsItWas) {
     data.db().execute("update member set photo = :p where id = 3", {{"p", QByteArray("not a picture")}});
     open();
-    answerMessages(messages, 1);
     window->aOutlookExport->trigger();
-    EXPECT_EQ(messages, QStringList{"Контакты удалены"});
+    EXPECT_TRUE(messages.isEmpty());
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().contains("Фото")) << errors.first().toStdString();
     EXPECT_EQ(members().currentRow(), rowOf(test::Volkov));
@@ -117,8 +144,11 @@ TEST_F(MemberExportsTest, AccountingExportWalksTheGridAndStopsAtARefusedPerson) 
     test::ODataService service;
     settings().writeText("1С", "База", service.connectionString());
     open();
+    answerMessages(messages, 1);
     window->aAccountingExport->trigger();
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Персоны выгружены в справочник контрагентов 1С: 4.")) << messages[0].toStdString();
     EXPECT_EQ(service.catalog.size(), 4);
     EXPECT_EQ(members().currentRow(), members().rowCount() - 1);
 

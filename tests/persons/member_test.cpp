@@ -1,6 +1,7 @@
 #include "member.h"
 
 #include "browseMap.h"
+#include "desktopOpen.h"
 #include "dataGrid.h"
 #include "dataset.h"
 #include "lookupChoice.h"
@@ -100,9 +101,13 @@ TEST_F(MemberWindowTest, FilterCommandsSwitchTheirConditionsAndNarrowTheListToge
         {{"На площадке"}, {test::Abramov}},
         {{"Владельцы гаражей"}, {test::Abramov, test::Borisova}},
         {{"Владельцы гаражей", "Владельцы подвалов"}, {test::Abramov}},
-        // Commands that name no condition only tick and re-read.
-        {{"Владельцы"}, current},
-        {{"Только гаражи", "Только подвалы"}, current},
+        // The owners' commands: any owner, garages alone, basements alone.
+        {{"Владельцы"}, {test::Abramov, test::Borisova, test::Volkov}},
+        {{"Только гаражи"}, {test::Borisova}},
+        {{"Только подвалы"}, {test::Volkov}},
+        {{"Владельцы", "Работники"}, {}},
+        {{"Только подвалы", "Арендаторы"}, {test::Volkov}},
+        {{"Только гаражи", "Только подвалы"}, {}},
     };
     for (const Case& c : cases) {
         for (const char* caption : c.commands) command(caption).trigger();
@@ -369,4 +374,30 @@ TEST_F(MemberWindowTest, TheOwnershipTabDoesNotTakeTheRegistrationOrTheHistory) 
     delegate->editorEvent(&click, grid.view()->model(), option, cell("PROPERTY"));
     EXPECT_EQ(boxes.value(row, "PROPERTY").toInt(), 0);
     EXPECT_EQ(boxes.state(), Dataset::State::Browse);
+}
+
+TEST_F(MemberWindowTest, TheStatusLineSaysWhileTheListIsStillBeingRead) {
+    data.db().execute("insert into member (id, f, check_info) select first 300 100 + row_number() over (), 'Житель', 1 "
+                      "from rdb$relations a cross join rdb$relations b");
+    window = openWindow();
+    ASSERT_TRUE(members().isFetching());
+    EXPECT_EQ(window->statusMessage(), "Список еще читается, прочитано строк: 100") << window->statusMessage().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !members().isFetching(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(members().rowCount(), 304);
+    EXPECT_EQ(window->statusMessage(), QString());
+}
+
+TEST_F(MemberWindowTest, TheMapSaysSoWhenNoBrowserCanShowIt) {
+    setDesktopOpener([](const QUrl&) { return false; });
+    goTo(test::Abramov);
+    QString told;
+    answerNextModal([&told](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) told = box->text();
+        modal->close();
+    });
+    window->browseMap->trigger();
+    setDesktopOpener({});
+    EXPECT_TRUE(told.startsWith("Не удалось открыть карту")) << told.toStdString();
+    EXPECT_TRUE(told.contains(window->browseMap->url().toString())) << told.toStdString();
 }

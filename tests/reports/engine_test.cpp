@@ -4,6 +4,10 @@
 #include "functionRegistry.h"
 #include "reportEngine.h"
 #include "reportsFixture.h"
+#include "templateXml.h"
+#include "textMetrics.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +119,58 @@ TEST_F(EngineTest, StretchingTextGrowsItsBandAndItsNeighbours) {
     const double grown = findText(page, QStringLiteral("соседний"))->rect.height();
     EXPECT_GT(grown, 10);
     EXPECT_DOUBLE_EQ(findText(page, QStringLiteral("после"))->rect.top(), 10 + grown);
+}
+
+// A colour or an owner too long for its cell makes the row grow: every text
+// of the open-lot list has the height its lines need.
+TEST_F(EngineTest, TheOpenLotListGrowsARowWhoseTextWraps) {
+    QFile file(QStringLiteral(DEMO_REPORTS "/openLot.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const ReportTemplate t = loadTemplate(file.readAll());
+    QueryRows cars;
+    cars.columns = {QStringLiteral("SECTOR"), QStringLiteral("N"),     QStringLiteral("GOS_NUMBER"), QStringLiteral("MARK"),
+                    QStringLiteral("MODEL"),  QStringLiteral("COLOR"), QStringLiteral("PERSIST_OUT_DOOR"),
+                    QStringLiteral("OWNER"),  QStringLiteral("CELLPHONE")};
+    cars.rows = {{QStringLiteral("А"), 1, QStringLiteral("А123ВС77"), QStringLiteral("Лада"), QStringLiteral("Ларгус"),
+                  QStringLiteral("серебристый металлик"), 1, QStringLiteral("Константинопольский-Щедрин Александр Вениаминович"),
+                  QStringLiteral("+7 (912) 345-67-89, +7 (912) 345-67-90")},
+                 {QStringLiteral("А"), 2, QStringLiteral("В456ОР99"), QStringLiteral("Volkswagen"), QStringLiteral("Multivan"),
+                  QStringLiteral("белый"), 1, QStringLiteral("Ли Ю."), QStringLiteral("")}};
+    data.tables[QStringLiteral("Cars")] = cars;
+    const PreparedPage page = prepare(t).pages.value(0);
+    for (const PageItem& item : page.items) {
+        if (item.kind != PageItem::Kind::Text) continue;
+        EXPECT_LE(textHeight(item.text, item.font, item.rect.width(), item.wordWrap), item.rect.height() + 1e-9)
+            << item.text.toStdString();
+    }
+    EXPECT_GE(findText(page, QStringLiteral("белый"))->rect.top(), findText(page, QStringLiteral("серебристый металлик"))->rect.bottom());
+}
+
+TEST_F(EngineTest, TellsItsProgressAndStopsWhenTold) {
+    QueryRows many;
+    many.columns = {QStringLiteral("KIND"), QStringLiteral("NAME"), QStringLiteral("AMOUNT")};
+    for (int i = 0; i < 120; ++i) many.rows.append({1, QStringLiteral("Взнос"), double(i)});
+    data.tables[QStringLiteral("fdsPay")] = many;
+    QList<std::pair<int, int>> told;
+    int lastPages = 0;
+    prepareReport(listReport(), {}, &data, functions->registry, QLocale(), [&](int done, int total, int pages) {
+        told.append({done, total});
+        lastPages = pages;
+        return true;
+    });
+    ASSERT_EQ(told.size(), 120);
+    EXPECT_EQ(told.first(), std::make_pair(1, 120));
+    EXPECT_EQ(told.last(), std::make_pair(120, 120));
+    EXPECT_EQ(lastPages, 3);
+
+    int calls = 0;
+    EXPECT_THROW(prepareReport(listReport(), {}, &data, functions->registry, QLocale(),
+                               [&](int done, int, int) {
+                                   ++calls;
+                                   return done < 10;
+                               }),
+                 PreparationCancelled);
+    EXPECT_EQ(calls, 10);   // stopped at once, not at the end
 }
 
 TEST_F(EngineTest, FaultsNameTheObjectAndKeepThePagesMadeBefore) {

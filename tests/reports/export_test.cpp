@@ -1,12 +1,14 @@
 // The outputs, each read back by another program: PDF by pdftotext, XLSX by
 // openpyxl, RTF by unrtf; JPEG pages by the image reader. A failed export
 // leaves no file behind.
+#include "pagePainter.h"
 #include "reportExport.h"
 #include "reportsFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,6 +19,31 @@
 
 namespace tav::report {
 namespace {
+
+// A text longer than its object is cut at the object's frame: nothing of it
+// is drawn over the row below.
+TEST(PagePainter, KeepsATextInsideItsObject) {
+    PreparedPage page;
+    PageItem cell;
+    cell.rect = QRectF(10, 10, 12, 5);
+    cell.text = QStringLiteral("серебристый металлик с перламутром");
+    page.items = {cell};
+    const double k = 8;   // pixels to the millimetre
+    QImage picture(QSize(40 * k, 40 * k), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    paintPage(painter, page, k);
+    painter.end();
+    int inside = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) == qRgb(255, 255, 255)) continue;
+            const bool within = x >= 10 * k - 1 && x <= 22 * k + 1 && y >= 10 * k - 1 && y <= 15 * k + 1;
+            ASSERT_TRUE(within) << x << "," << y;
+            ++inside;
+        }
+    EXPECT_GT(inside, 0);   // the first line is drawn
+}
 
 PreparedReport twoPages() {
     PreparedReport r;

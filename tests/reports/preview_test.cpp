@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -74,6 +76,27 @@ TEST(Preview, AFaultOfThePreparationStillOpensWhatWasMade) {
     ASSERT_EQ(preview->prepared().pages.size(), 1);
     EXPECT_EQ(texts(preview->prepared().pages[0]), QStringList({"строка 1", "строка 2"}));
     preview->close();
+}
+
+// The quick export asks nothing: it writes into the documents folder under the
+// report's title and never over a file that is there.
+TEST(Preview, QuickExportTakesAFreeNameInTheDocuments) {
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DOCUMENTS_DIR", home.filePath(QStringLiteral("Документы")).toUtf8());
+    const QString first = quickExportPath(QStringLiteral("Долги: 2026/12 \"Членские\""));
+    EXPECT_TRUE(first.startsWith(home.path() + u'/')) << first.toStdString();
+    EXPECT_TRUE(first.endsWith(QStringLiteral("/Долги_ 2026_12 _Членские_.pdf"))) << first.toStdString();
+    QDir().mkpath(QFileInfo(first).path());
+    QFile taken(first);
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    EXPECT_EQ(quickExportPath(QStringLiteral("Долги: 2026/12 \"Членские\"")),
+              QFileInfo(first).path() + QStringLiteral("/Долги_ 2026_12 _Членские_ (2).pdf"));
+    EXPECT_TRUE(quickExportPath(QString()).endsWith(QStringLiteral("/отчет.pdf")));
+    qputenv("HOME", oldHome);
+    qunsetenv("XDG_DOCUMENTS_DIR");
 }
 
 // Accepts the page setup dialog as soon as it shows.

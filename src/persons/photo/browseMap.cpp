@@ -1,8 +1,9 @@
 #include "browseMap.h"
 
+#include "desktopOpen.h"
 #include "programSettings.h"
 
-#include <QDesktopServices>
+#include <QWidget>
 #include <QUrlQuery>
 
 namespace tav {
@@ -39,9 +40,10 @@ void BrowseMap::setAddress(const QString &address)
     setEnabled(!address.isEmpty());
 }
 
+// When no browser can be started, the user is told so, with the address.
 void BrowseMap::browse() const
 {
-    QDesktopServices::openUrl(url_);
+    openOrTell(qobject_cast<QWidget *>(parent()), url_, QStringLiteral("карту"));
 }
 
 } // namespace tav

@@ -32,6 +32,7 @@ void DataGridAccess::runEditButton(GridColumn& column) {
 
 int DataGridAccess::shownPosition(int row) const { return grid.shownPosition(row); }
 int DataGridAccess::rowAtPosition(int position) const { return grid.rowAtPosition(position); }
+bool DataGridAccess::pressedOnCurrentCell() const { return grid.pressedOnCurrentCell(); }
 
 void followGridOrder(RecordNavigator& navigator, DataGrid& grid) {
     QPointer<DataGrid> shown(&grid);

@@ -25,6 +25,7 @@ public:
     void runEditButton(GridColumn& column) override;
     int shownPosition(int row) const override;
     int rowAtPosition(int position) const override;
+    bool pressedOnCurrentCell() const override;
 
 private:
     explicit DataGridAccess(DataGrid& grid);

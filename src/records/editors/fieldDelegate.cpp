@@ -6,7 +6,10 @@
 #include "gridColumn.h"
 #include "recordGrid.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,6 +63,35 @@ QString FieldDelegate::shownText(const QModelIndex& index) const {
     return display;
 }
 
+QString FieldDelegate::cutText(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const Cell cell = cellAt(index);
+    if (isCheckBox(cell)) return {};
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString whole = cell && cell.field->kind == FieldKind::Memo ? index.data(Qt::DisplayRole).toString().trimmed()
+                                                                       : item.text;
+    if (whole.isEmpty()) return {};
+    if (whole != item.text) return whole;
+    const QStyle* style = item.widget ? item.widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, item.widget) + 1;
+    const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &item, item.widget).width() - 2 * margin;
+    return QFontMetrics(item.font).horizontalAdvance(item.text) > room ? whole : QString();
+}
+
+bool FieldDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) {
+    if (event && view && event->type() == QEvent::ToolTip) {
+        const QString whole = cutText(option, index);
+        if (!whole.isEmpty()) {
+            // As rich text the tip wraps its lines instead of running off the screen.
+            const QString tip = QStringLiteral("<p>%1</p>").arg(whole.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+            QToolTip::showText(event->globalPos(), tip, view->viewport(), view->visualRect(index));
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
 void FieldDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
     if (option->features & QStyleOptionViewItem::HasDisplay) option->text = shownText(index);
@@ -84,6 +116,8 @@ void FieldDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, item.widget);
 }
 
+// A check box changes only by a deliberate act on the current cell: a click
+// that starts on it (not the click that makes it current) or Space.
 bool FieldDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) {
     const Cell cell = cellAt(index);
@@ -91,11 +125,17 @@ bool FieldDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const 
     if (!isCheckBox(cell) || !editable) return QStyledItemDelegate::editorEvent(event, model, option, index);
     bool toggle = false;
     switch (event->type()) {
-    case QEvent::MouseButtonRelease:
-        toggle = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-                 option.rect.contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        toggle = mouse->button() == Qt::LeftButton && option.rect.contains(mouse->position().toPoint()) &&
+                 grid.pressedOnCurrentCell();
         break;
-    case QEvent::KeyPress: toggle = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space; break;
+    }
+    case QEvent::KeyPress:
+        // Other keys open no editor on a check box: they do nothing to it.
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Space) return !static_cast<QKeyEvent*>(event)->text().isEmpty();
+        toggle = true;
+        break;
     case QEvent::MouseButtonDblClick: return true;   // one click toggles; the second must not undo it
     default: return false;
     }

@@ -19,11 +19,17 @@ public:
     // The text a cell shows: a key list's pick text, a memo's first line,
     // nothing for a flag, else the model's display text.
     QString shownText(const QModelIndex& index) const;
+    // The whole text of a cell that shows only a part of it (cut at its edge,
+    // or a memo's first line); empty when the cell shows it all.
+    QString cutText(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    // Hovering a cut cell shows its whole text.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

@@ -41,6 +41,10 @@ public:
     // Unless the grid sorts, the dataset's own order.
     virtual int shownPosition(int row) const { return row; }
     virtual int rowAtPosition(int position) const { return position; }
+
+    // Whether the last mouse press on the cells fell on the cell that was
+    // current already (a click on another cell only makes that one current).
+    virtual bool pressedOnCurrentCell() const { return true; }
 };
 
 } // namespace tav

@@ -92,6 +92,8 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
         v->installEventFilter(this);
         v->horizontalHeader()->viewport()->installEventFilter(this);
         titleViewports.push_back(v->horizontalHeader()->viewport());
+        v->viewport()->installEventFilter(this);
+        cellViewports.push_back(v->viewport());
         v->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(v, &QTableView::doubleClicked, this, [this] { emit doubleClicked(); });
         connect(v, &QTableView::customContextMenuRequested, this,

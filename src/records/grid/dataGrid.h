@@ -112,6 +112,13 @@ public:
     // Closes the open cell editor, dropping what it holds.
     void cancelEdit();
     bool hasOpenEditor() const;
+    // A double click edits the cell in place (when no record editor dialog
+    // answers the double click instead).
+    void setEditOnDoubleClick(bool on);
+    // Whether the last mouse press on the cells fell on the cell that was
+    // current already: a click changes a value only there, never on the way
+    // to another cell.
+    bool pressedOnCurrentCell() const { return pressOnCurrent; }
 
     // --- Sorting ------------------------------------------------------------
     struct FieldSort {
@@ -124,7 +131,11 @@ public:
     void setTitleSorting(bool on) { titleSorting = on; }
 
     // --- Searching ----------------------------------------------------------
+    // Typing into a cell that can be edited starts its editor with what was
+    // typed; elsewhere (a read-only cell, or everywhere when the grid prefers
+    // searching) typing moves to the next row whose text begins with it.
     void setIncrementalSearch(bool on) { incremental = on; }
+    void setSearchBeforeTyping(bool on) { searchFirst = on; }
     void setSearchPanelVisible(bool on);
     bool isSearchPanelVisible() const;
     // Moves to the next row (after the current one) holding the text; empty
@@ -193,6 +204,7 @@ private:
     void showContextMenu(QTableView* where, const QPoint& pos);
     bool cancelPending();
     bool incrementalKey(const QString& typed);
+    bool typingEdits() const;
     void goTo(const QModelIndex& proxyIndex);
     int columnForCurrent() const;
     std::vector<int> shownModelColumns() const;
@@ -221,10 +233,13 @@ private:
     bool flat = true;
     bool titleSorting = true;
     bool incremental = true;
+    bool searchFirst = false;
+    bool pressOnCurrent = false;
     bool detailEnabled = false;
     bool applying = false;              // the grid itself moves or resizes columns
     bool syncing = false;               // the current rows are being matched
     std::vector<const QObject*> titleViewports;   // of both views' titles, compared only
+    std::vector<const QObject*> cellViewports;    // of both views' cells, compared only
     bool titleDrag = false;             // a mouse button is down on the titles
     bool resizedInDrag = false;         // a column was resized during that press
     std::optional<QString>* editRefusal = nullptr;   // set while the grid itself commits an editor

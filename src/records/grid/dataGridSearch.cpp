@@ -10,6 +10,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QToolButton>
 
@@ -97,6 +98,13 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
         trackTitleDrag(event);
         return QWidget::eventFilter(watched, event);
     }
+    if (event->type() == QEvent::MouseButtonPress &&
+        std::find(cellViewports.begin(), cellViewports.end(), watched) != cellViewports.end()) {
+        const auto* view = static_cast<const QAbstractItemView*>(static_cast<QWidget*>(watched)->parentWidget());
+        const QModelIndex at = view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        pressOnCurrent = at.isValid() && at == table->currentIndex();
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress || table->isEditing())
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -117,10 +125,27 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
         default: break;
         }
     }
-    if (incremental && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+    if (incremental && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+        !typingEdits())
         if (incrementalKey(key->text())) return true;
     if (key->key() != Qt::Key_Backspace) typedSoFar.clear();
     return QWidget::eventFilter(watched, event);
+}
+
+// Whether typing goes into the current cell (its editor opens with what was
+// typed) rather than into the incremental search.
+bool DataGrid::typingEdits() const {
+    if (searchFirst) return false;
+    const QModelIndex current = table->currentIndex();
+    if (!current.isValid() || !(current.flags() & Qt::ItemIsEditable)) return false;
+    const size_t column = size_t(current.column());
+    return column < paint.readOnlyByModel.size() && !paint.readOnlyByModel[column];
+}
+
+void DataGrid::setEditOnDoubleClick(bool on) {
+    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(table), static_cast<QAbstractItemView*>(table->frozenView())})
+        v->setEditTriggers(on ? v->editTriggers() | QAbstractItemView::DoubleClicked
+                              : v->editTriggers() & ~QAbstractItemView::DoubleClicked);
 }
 
 // Typing moves to the first row, from the current one on, whose text in the

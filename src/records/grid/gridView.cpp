@@ -19,8 +19,17 @@ void configureBody(QTableView& view) {
     view.setWordWrap(false);
     view.setSortingEnabled(false);
     view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view.setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    // F2 and typing edit a cell; a click only makes it current.
+    view.setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
 }
+
+// The frozen columns' view: it edits its cells with the trigger and the
+// event the table received, so a typed key reaches the editor it opens.
+class FrozenView final : public QTableView {
+public:
+    using QTableView::QTableView;
+    bool editCell(const QModelIndex& index, EditTrigger trigger, QEvent* event) { return edit(index, trigger, event); }
+};
 
 } // namespace
 
@@ -30,7 +39,7 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
     configureBody(*this);
     setCornerButtonEnabled(false);
 
-    frozen = new QTableView(this);
+    frozen = new FrozenView(this);
     frozen->setHorizontalHeader(new GroupedHeader(frozen));
     configureBody(*frozen);
     frozen->horizontalHeader()->setSectionsMovable(false);
@@ -212,11 +221,8 @@ void GridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
 
 bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     // A frozen cell is edited where it is seen: in the frozen view.
-    if (isFrozen(index.column()) && trigger != QAbstractItemView::AllEditTriggers) {
-        if (!(editTriggers() & trigger) || !(model()->flags(index) & Qt::ItemIsEditable)) return false;
-        frozen->edit(index);
-        return true;
-    }
+    if (isFrozen(index.column()) && trigger != QAbstractItemView::AllEditTriggers)
+        return static_cast<FrozenView*>(frozen)->editCell(index, trigger, event);
     return QTableView::edit(index, trigger, event);
 }
 

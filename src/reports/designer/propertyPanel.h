@@ -23,12 +23,19 @@ signals:
 
 private:
     void clearForm();
-    void objectForm(ReportObject& o);
-    void bandForm(Band& b);
+    void objectForm(const ReportObject& o);
+    void textRows(const ReportObject& o);
+    void frameRows(const ReportObject& o);
+    void bandForm(const Band& b);
     void reportForm();
-    QWidget* geometryEditor(ReportObject& o, int part);
+    QWidget* geometryEditor(const ReportObject& o, int part);
+    // The selected object and band, looked up anew for every edit: the
+    // design's lists may be copied behind a reference kept since the form was made.
+    ReportObject& object();
+    Band& band();
 
     ReportTemplate* design = nullptr;
+    Selection selected;
     QFormLayout* form = nullptr;
 };
 

@@ -2,6 +2,8 @@
 
 #include "functionRegistry.h"
 #include "pageSetupDialog.h"
+#include "preparationProgress.h"
+#include "reportPreview.h"
 #include "propertyPanel.h"
 #include "report.h"
 #include "templateXml.h"
@@ -9,11 +11,14 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
@@ -80,18 +85,37 @@ ReportDesigner::ReportDesigner(Report& r, QWidget* parent) : QDialog(parent), re
     split->addWidget(scroll);
     split->addWidget(side);
     split->setStretchFactor(0, 1);
-    // The properties of a text object (a dozen rows) above the shorter data tree,
-    // the side wide enough for a text and its font.
-    side->setSizes({520, 330});
-    split->setSizes({860, 340});
     layout->addWidget(split, 1);
+    fitScreen(scroll, split, side);
     history.append(saveTemplate(working));
     connect(canvasWidget, &DesignCanvas::selectionChanged, this, &ReportDesigner::selectionChanged);
-    connect(canvasWidget, &DesignCanvas::changed, this, [this] { designChanged(QStringLiteral("canvas")); });
+    // A drag or a key on the page changes the place and size the properties show.
+    connect(canvasWidget, &DesignCanvas::changed, this, [this] {
+        designChanged(QStringLiteral("canvas"));
+        selectionChanged();
+    });
     connect(properties, &PropertyPanel::changed, this, &ReportDesigner::designChanged);
+    connect(&report, &Report::savedToFile, this, [this](const QString& path) {
+        unsaved = false;   // the work is kept in that file
+        savedFile = path;
+        updateTitle();
+    });
     properties->show(&working, {});
-    resize(1200, 850);
     updateTitle();
+}
+
+// As large as the screen allows up to a comfortable size: the page on the
+// left, the properties (a dozen rows of a text object) above the shorter data
+// tree on the right, wide enough for their captions.
+void ReportDesigner::fitScreen(QWidget* scroll, QSplitter* split, QSplitter* side) {
+    QSize size(1200, 850);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
+    resize(size);
+    const int sideWidth = std::max(properties->sizeHint().width() + 24, 360);
+    split->setSizes({size.width() - sideWidth, sideWidth});
+    side->setSizes({size.height() * 3 / 5, size.height() * 2 / 5});
+    scroll->setMinimumWidth(200);
 }
 
 void ReportDesigner::createToolBar() {
@@ -150,6 +174,7 @@ void ReportDesigner::createToolBar() {
     bandButton->setPopupMode(QToolButton::InstantPopup);
     bar->addWidget(bandButton);
     add(QStringLiteral("Удалить"), QStringLiteral("aDelete"), [this] { canvasWidget->deleteSelected(); });
+    add(QStringLiteral("Просмотр"), QStringLiteral("aPreview"), &ReportDesigner::preview, QKeySequence(Qt::CTRL | Qt::Key_P));
     add(QStringLiteral("Страница..."), QStringLiteral("aPageSetup"), [this] {
         if (editPageSetup(this, working.page)) {
             canvasWidget->setDesign(&working);
@@ -331,8 +356,43 @@ bool ReportDesigner::save(bool saveAs) {
     return stored;
 }
 
+void ReportDesigner::preview() {
+    report.setDesign(working);
+    try {
+        std::optional<PreparedReport> prepared = PrepareShowingProgress(report, this);
+        if (!prepared) return;
+        showPreview(std::move(*prepared));
+    } catch (const ReportError& e) {
+        QMessageBox::critical(this, QString(), e.text);
+        showPreview(e.partial);
+    }
+}
+
+// The designer is modal: its preview is modal to it, and edits nothing itself.
+void ReportDesigner::showPreview(PreparedReport prepared) {
+    auto* shown = new ReportPreview(std::move(prepared), nullptr, this);
+    shown->setWindowModality(Qt::WindowModal);
+    shown->show();
+}
+
+void ReportDesigner::reject() {
+    if (unsaved) {
+        const auto answer = QMessageBox::question(this, QString(), QStringLiteral("Сохранить изменения в отчете?"),
+                                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                                  QMessageBox::Yes);
+        if (answer == QMessageBox::Cancel) return;
+        if (answer == QMessageBox::Yes) {
+            save(false);
+            if (unsaved) return;   // not saved (refused, or the file was not chosen): the work stays open
+        }
+    }
+    QDialog::reject();
+}
+
 void ReportDesigner::updateTitle() {
-    const QString name = report.fileName.isEmpty() ? QStringLiteral("Без имени") : report.fileName;
+    const QString name = !savedFile.isEmpty() ? QFileInfo(savedFile).fileName()
+                         : report.fileName.isEmpty() ? QStringLiteral("Без имени")
+                                                     : report.fileName;
     setWindowTitle(QStringLiteral("Дизайнер отчета — %1%2").arg(name, unsaved ? QStringLiteral(" *") : QString()));
 }
 

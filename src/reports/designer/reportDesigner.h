@@ -4,10 +4,12 @@
 // the script functions with their descriptions, undo, and save and save-as
 // handed to the report's save event.
 #include "designCanvas.h"
+#include "preparedReport.h"
 
 #include <QDialog>
 
 class QLabel;
+class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QUndoStack;
@@ -28,6 +30,13 @@ public:
     void addObject(ReportObject::Kind kind, const QString& text = {});
     void addBand(BandKind kind);
     bool save(bool saveAs);           // through the report's save event
+    bool isModified() const { return unsaved; }
+    // The design as it is now, prepared and shown in a preview of its own.
+    void preview();
+    // Closing with unsaved changes asks «Сохранить изменения в отчете?»:
+    // Да saves (and stays open when that did not happen), Нет drops them,
+    // Отмена stays.
+    void reject() override;
     void undo();
     void redo();
     bool canUndo() const { return position > 0; }
@@ -41,6 +50,8 @@ private:
     void designChanged(const QString& what);
     void restore(int step);
     void updateTitle();
+    void fitScreen(QWidget* scroll, QSplitter* split, QSplitter* side);
+    void showPreview(PreparedReport prepared);
     void insertIntoText(const QString& text);
     int targetBand() const;
 
@@ -55,6 +66,7 @@ private:
     QString lastChange;
     Selection lastSelection;
     bool unsaved = false;
+    QString savedFile;                // where a save-as put the report
 };
 
 // Opens the designer on the report, modal.

@@ -37,7 +37,10 @@ void Report::loadFromFile(const QString& path) {
 
 QByteArray Report::saveToBytes() const { return saveTemplate(design_); }
 
-void Report::saveToFile(const QString& path) const { writeWholeFile(path, saveToBytes()); }
+void Report::saveToFile(const QString& path) const {
+    writeWholeFile(path, saveToBytes());
+    emit savedToFile(path);
+}
 
 void Report::clear() {
     design_ = ReportTemplate();
@@ -79,10 +82,10 @@ QString Report::variable(const QString& name) const {
 
 const script::FunctionRegistry& Report::functions() const { return functions_->registry; }
 
-PreparedReport Report::prepare() {
+PreparedReport Report::prepare(const PreparationProgress& progress) {
     std::unique_ptr<DatabaseReportData> data;
     if (database_) data = std::make_unique<DatabaseReportData>(*database_);
-    PreparedReport prepared = prepareReport(design_, variables_, data.get(), functions_->registry);
+    PreparedReport prepared = prepareReport(design_, variables_, data.get(), functions_->registry, QLocale(), progress);
     if (prepared.title.isEmpty()) prepared.title = fileName;
     return prepared;
 }

@@ -46,7 +46,7 @@ public:
     void loadFromBytes(const QByteArray& bytes);
     void loadFromFile(const QString& path);
     QByteArray saveToBytes() const;
-    void saveToFile(const QString& path) const;   // whole or not at all; throws Error
+    void saveToFile(const QString& path) const;   // whole or not at all; throws Error; tells savedToFile
     // An empty report.
     void clear();
     // A report of its own with the same template, variables and properties: a
@@ -71,8 +71,9 @@ public:
     const script::FunctionRegistry& functions() const;
 
     // Runs the queries and lays the pages out; throws ReportError (with the
-    // pages made before the fault).
-    PreparedReport prepare();
+    // pages made before the fault), or PreparationCancelled when `progress`
+    // stops it.
+    PreparedReport prepare(const PreparationProgress& progress = {});
 
     // The designer's save event: called with the report and the save-as
     // flag; true when the report was stored.
@@ -80,6 +81,8 @@ public:
 
 signals:
     void designReplaced();
+    // The template went to a file (a save-as): the designer's work is kept there.
+    void savedToFile(const QString& path) const;
 
 private:
     Database* database_ = nullptr;

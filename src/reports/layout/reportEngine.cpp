@@ -96,8 +96,9 @@ private:
 
 class Engine {
 public:
-    Engine(const ReportTemplate& t, ReportData* d, const script::FunctionRegistry& f, const QLocale& l)
-        : tpl(t), data(d), locale(l), context(f), rows(*this), variables(context, l) {
+    Engine(const ReportTemplate& t, ReportData* d, const script::FunctionRegistry& f, const QLocale& l,
+           const PreparationProgress& p)
+        : tpl(t), data(d), locale(l), progress(p), context(f), rows(*this), variables(context, l) {
         context.push(&system);
         context.push(&variables);
         context.push(&rows);
@@ -114,6 +115,7 @@ public:
         try {
             openQueries();
             compile();
+            for (const Section& s : sections) rowsTotal += s.master->data ? int(s.master->data->rows.size()) : 1;
             startPage(true);
             for (Section& s : sections) runSection(s);
             if (summary) placeBand(*summary);
@@ -305,12 +307,18 @@ private:
             ++system.line;
             placeBand(*s.master);
             accumulate(s.master->index);
+            tellProgress();
         }
         if (d && count > 0) {
             d->current = count - 1;
             printFooters(s, 0);
         }
         rows.band = nullptr;
+    }
+
+    void tellProgress() {
+        ++rowsDone;
+        if (progress && !progress(rowsDone, rowsTotal, int(result.pages.size()))) throw PreparationCancelled();
     }
 
     void printFooters(const Section& s, std::size_t from) {
@@ -527,6 +535,9 @@ private:
     const ReportTemplate& tpl;
     ReportData* data;
     const QLocale& locale;
+    const PreparationProgress& progress;
+    int rowsDone = 0;
+    int rowsTotal = 0;
     script::Context context;
     SystemScope system;
     RowScope rows;
@@ -568,8 +579,9 @@ bool RowScope::findField(const QString& dataset, const QString& field, QVariant&
 } // namespace
 
 PreparedReport prepareReport(const ReportTemplate& report, const QList<RunVariable>& variables, ReportData* data,
-                             const script::FunctionRegistry& functions, const QLocale& locale) {
-    return Engine(report, data, functions, locale).run(variables);
+                             const script::FunctionRegistry& functions, const QLocale& locale,
+                             const PreparationProgress& progress) {
+    return Engine(report, data, functions, locale, progress).run(variables);
 }
 
 } // namespace tav::report

@@ -13,6 +13,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <functional>
+
 namespace tav::script {
 class FunctionRegistry;
 }
@@ -33,8 +35,20 @@ struct RunVariable {
     QString expression;
 };
 
+// Told, while the pages are laid out, how many of the data rows are done, of
+// how many, and how many pages there are; returning false stops the
+// preparation (it then throws PreparationCancelled).
+using PreparationProgress = std::function<bool(int rowsDone, int rowsTotal, int pages)>;
+
+// The user stopped a preparation: nothing is shown for it.
+class PreparationCancelled final : public Error {
+public:
+    PreparationCancelled() : Error(QStringLiteral("Подготовка отчета прервана")) {}
+};
+
 // `variables`: the program's values; they replace the template's own of the same name.
 PreparedReport prepareReport(const ReportTemplate& report, const QList<RunVariable>& variables, ReportData* data,
-                             const script::FunctionRegistry& functions, const QLocale& locale = QLocale());
+                             const script::FunctionRegistry& functions, const QLocale& locale = QLocale(),
+                             const PreparationProgress& progress = {});
 
 } // namespace tav::report

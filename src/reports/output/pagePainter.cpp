@@ -44,6 +44,8 @@ void paintText(QPainter& p, const PageItem& item, double k, const QString& highl
         p.scale(toDevice, toDevice);
         p.setFont(layoutFont(item.font));
         p.setPen(item.color);
+        // A text longer than its object stays inside the object's frame, never over its neighbours.
+        p.setClipRect(QRectF(0, 0, item.rect.width() * twipsPerMm, item.rect.height() * twipsPerMm), Qt::IntersectClip);
         // A small inner margin keeps texts off their frame lines.
         const double inset = 0.5 * twipsPerMm;
         const QRectF box(inset, 0, std::max(item.rect.width() * twipsPerMm - 2 * inset, 1.0), item.rect.height() * twipsPerMm);

@@ -1,19 +1,21 @@
 #include "reportPreview.h"
 
 #include "pageSetupDialog.h"
+#include "preparationProgress.h"
 #include "pageView.h"
 #include "report.h"
 #include "reportDesigner.h"
 #include "reportExport.h"
 #include "reportPrinting.h"
+#include "writtenFiles.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,14 +23,15 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QUrl>
 
 namespace tav::report {
 
@@ -239,7 +242,7 @@ void ReportPreview::print() {
     }
 }
 
-void ReportPreview::exportTo(const QString& path) { exportReport(pages, path); }
+QStringList ReportPreview::exportTo(const QString& path) { return exportReport(pages, path); }
 
 void ReportPreview::exportAs(int format) {
     const ExportFormat& f = exportFormats()[format];
@@ -250,22 +253,33 @@ void ReportPreview::exportAs(int format) {
     dialog.selectFile(pages.title.isEmpty() ? QStringLiteral("отчет") : pages.title);
     if (dialog.exec() != QDialog::Accepted) return;
     try {
-        exportTo(dialog.selectedFiles().value(0));
+        const QStringList written = exportTo(dialog.selectedFiles().value(0));
+        tellWritten(this, {.message = QStringLiteral("Отчет выгружен в %1.").arg(f.title), .files = written});
     } catch (const std::exception& e) {
         showError(this, e);
     }
 }
 
-// PDF into a temporary folder, opened at once in the system's viewer.
+// PDF without a question: into the user's documents under the report's name
+// (a free one: nothing there is replaced), and the user is told where.
 void ReportPreview::quickExport() {
     try {
-        const QString path = QDir::temp().filePath((pages.title.isEmpty() ? QStringLiteral("отчет") : pages.title) +
-                                                   QStringLiteral(".pdf"));
-        exportTo(path);
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        const QStringList written = exportTo(quickExportPath(pages.title));
+        tellWritten(this, {.message = QStringLiteral("Отчет выгружен в PDF."), .files = written});
     } catch (const std::exception& e) {
         showError(this, e);
     }
+}
+
+QString quickExportPath(const QString& title) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) folder = QDir::homePath();
+    QString name = title.isEmpty() ? QStringLiteral("отчет") : title;
+    name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("_"));
+    const QDir dir(folder);
+    QString path = dir.filePath(name + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(path); ++n) path = dir.filePath(QStringLiteral("%1 (%2).pdf").arg(name).arg(n));
+    return path;
 }
 
 void ReportPreview::savePreparedTo(const QString& path) { writeWholeFile(path, report::savePrepared(pages)); }
@@ -330,7 +344,9 @@ ReportPreview* ShowPreparedReport(Report& report, PreparedReport prepared, QWidg
 
 ReportPreview* ShowReport(Report& report, QWidget* parent) {
     try {
-        return ShowPreparedReport(report, report.prepare(), parent);
+        std::optional<PreparedReport> prepared = PrepareShowingProgress(report, parent);
+        if (!prepared) return nullptr;   // the user stopped it
+        return ShowPreparedReport(report, std::move(*prepared), parent);
     } catch (const ReportError& e) {
         QMessageBox::critical(parent, QString(), e.text);
         return ShowPreparedReport(report, e.partial, parent);

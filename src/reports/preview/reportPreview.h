@@ -40,7 +40,7 @@ public:
 
     void goToPage(int page);            // 1-based
     bool find(const QString& text, bool fromStart = false);   // the next page holding the text
-    void exportTo(const QString& path); // by the file's extension
+    QStringList exportTo(const QString& path);   // by the file's extension; the files written
     void savePreparedTo(const QString& path);
     void openPrepared(const QString& path);
 
@@ -72,8 +72,13 @@ private:
 };
 
 // Prepares the report (clearing its last prepared pages) and opens the preview.
-// A fault of the preparation is shown, then the preview opens with what was made.
+// A fault of the preparation is shown, then the preview opens with what was
+// made; a preparation the user stopped opens none (null).
 ReportPreview* ShowReport(Report& report, QWidget* parent = nullptr);
+// Where the quick export writes a report of that title: a PDF of the title's
+// name in the user's documents folder, numbered when the name is taken.
+QString quickExportPath(const QString& title);
+
 // Opens the preview of pages already prepared.
 ReportPreview* ShowPreparedReport(Report& report, PreparedReport prepared, QWidget* parent = nullptr);
 

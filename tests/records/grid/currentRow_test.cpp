@@ -7,17 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "typing.h"
+
 using namespace tav;
 
 namespace {
 
-// Types a text into a widget, letter by letter (QTest's key clicks know Latin-1 only).
-void type(QWidget* widget, const QString& text) {
-    for (const QChar letter : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
-        QApplication::sendEvent(widget, &press);
-    }
-}
+using test::type;
 
 } // namespace
 
@@ -50,6 +46,7 @@ TEST(GridCurrentRow, AFailedPostOnMovingKeepsTheRowAndReportsTheError) {
 
 TEST(GridSearch, TypingFindsByTheBeginningOfTheCurrentColumn) {
     test::PersonsGrid p;
+    p.grid.setSearchBeforeTyping(true);   // else typing into an editable cell edits it
     p.grid.show();
     p.grid.setSelectedField("I");
     type(p.grid.view(), "Ол");
