@@ -1,12 +1,17 @@
 // The cross-table on a generated payments query of 1,000,000 rows: the time
 // to fetch the rows, to build the cube from them, and to re-arrange a built
 // cube (a field moved from the rows to the columns), against the server's own
-// GROUP BY of the same arrangement measured in the same run; peak memory.
+// GROUP BY of the same arrangement measured in the same run; fetching and
+// building together against the same rows fetched through Firebird's bare
+// interface (values left in the message buffer); peak memory.
 #include "crossTable.h"
 #include "cube.h"
 #include "database.h"
 #include "error.h"
 #include "statement.h"
+#include "win1251.h"
+
+#include <firebird/Interface.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +21,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <limits>
 
@@ -80,6 +86,14 @@ double nowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The process's processor time: the embedded server works in this process,
+// so it counts the database's work too, and the load of the machine blurs it less.
+double cpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 long peakKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -87,6 +101,10 @@ long peakKb() {
 }
 
 struct Best {
+    double bare = std::numeric_limits<double>::max();
+    double bareCpu = std::numeric_limits<double>::max();
+    double fetchAndBuildCpu = std::numeric_limits<double>::max();
+    double fetchAndBuild = std::numeric_limits<double>::max();
     double fetch = std::numeric_limits<double>::max();
     double build = std::numeric_limits<double>::max();
     double rearrange = std::numeric_limits<double>::max();
@@ -136,6 +154,39 @@ Slice arranged(bool moved) {
     return s;
 }
 
+// The query's rows through Firebird's own interface in the program's read
+// transaction, one row a call as the program fetches them; nothing converted.
+double readBare() {
+    const double start = nowMs();
+    Firebird::IMaster* master = Firebird::fb_get_master_interface();
+    Firebird::ThrowStatusWrapper status(master->getStatus());
+    const QByteArray text = toWin1251(QString::fromUtf8(paymentsQuery));
+    Firebird::ITransaction* transaction = db().transaction();
+    Firebird::IStatement* statement = db().attachment()->prepare(&status, transaction, 0, text.constData(), 3,
+                                                                 Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    Firebird::IMessageMetadata* meta = statement->getOutputMetadata(&status);
+    std::vector<unsigned char> buffer(meta->getMessageLength(&status));
+    Firebird::IResultSet* cursor = statement->openCursor(&status, transaction, nullptr, nullptr, meta, 0);
+    size_t rows = 0;
+    while (cursor->fetchNext(&status, buffer.data()) == Firebird::IStatus::RESULT_OK) ++rows;
+    cursor->close(&status);
+    meta->release();
+    statement->free(&status);
+    status.dispose();
+    if (rows != size_t(paymentRows)) throw Error("the bare fetch gave " + QString::number(rows) + " rows");
+    return nowMs() - start;
+}
+
+void BareFetch(benchmark::State& state) {
+    for (auto _ : state) {
+        const double cpuStart = cpuMs();
+        const double ms = readBare();
+        best.bareCpu = std::min(best.bareCpu, cpuMs() - cpuStart);
+        best.bare = std::min(best.bare, ms);
+        state.SetIterationTime(ms / 1000);
+    }
+}
+
 void Fetch(benchmark::State& state) {
     for (auto _ : state) {
         const double ms = readPayments(nullptr, nullptr);
@@ -149,7 +200,9 @@ void BuildWhileFetching(benchmark::State& state) {
     for (auto _ : state) {
         Cube cube;
         double building = 0;
-        readPayments(&cube, &building);
+        const double cpuStart = cpuMs();
+        best.fetchAndBuild = std::min(best.fetchAndBuild, readPayments(&cube, &building));
+        best.fetchAndBuildCpu = std::min(best.fetchAndBuildCpu, cpuMs() - cpuStart);
         best.build = std::min(best.build, building);
         best.cubeBytes = cube.memoryBytes();
         state.SetIterationTime(building / 1000);
@@ -187,6 +240,7 @@ void ServerGroupBy(benchmark::State& state) {
     }
 }
 
+BENCHMARK(BareFetch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(Fetch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BuildWhileFetching)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(Rearrange)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -194,9 +248,14 @@ BENCHMARK(ServerGroupBy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 
 void printRatios() {
     std::printf("\nBest of the runs above (%d payment rows):\n", paymentRows);
-    std::printf("  fetch the rows          %9.1f ms\n", best.fetch);
+    std::printf("  bare fetch (Firebird)   %9.1f ms\n", best.bare);
+    std::printf("  fetch the rows          %9.1f ms   fetch / bare fetch = %.3f\n", best.fetch, best.fetch / best.bare);
     std::printf("  build the cube          %9.1f ms   build / fetch = %.3f (goal at most 0.333)\n", best.build,
                 best.build / best.fetch);
+    std::printf("  fetch + build           %9.1f ms   (fetch + build) / bare fetch = %.3f (goal at most 1.3)\n",
+                best.fetchAndBuild, best.fetchAndBuild / best.bare);
+    std::printf("  processor time          %9.1f ms bare fetch, %.1f ms fetch + build, ratio %.3f\n", best.bareCpu,
+                best.fetchAndBuildCpu, best.fetchAndBuildCpu / best.bareCpu);
     std::printf("  re-arrange (move kind)  %9.1f ms\n", best.rearrange);
     std::printf("  server GROUP BY         %9.1f ms   re-arrange / GROUP BY = %.3f (goal at most 0.5)\n",
                 best.groupBy, best.rearrange / best.groupBy);

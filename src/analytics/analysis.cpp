@@ -15,17 +15,22 @@ void Analysis::setCaption(const QString& caption) {
     emit captionChanged(title);
 }
 
-void Analysis::open(DataQuery& query) {
+bool Analysis::open(DataQuery& query) {
     close();
+    bool whole = false;
+    reading = true;
     try {
-        query.open(data);
+        whole = query.open(data);
     } catch (...) {
+        reading = false;
         emit cubeChanged();
         throw;
     }
-    compute();
+    reading = false;
+    if (whole) compute();
     emit cubeChanged();
-    emit tableChanged();
+    if (whole) emit tableChanged();
+    return whole;
 }
 
 void Analysis::close() {

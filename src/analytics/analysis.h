@@ -24,14 +24,16 @@ public:
     const Cube& cube() const { return data; }
     const Slice& slice() const { return arrangement; }
     const CrossTable* table() const { return computed.get(); }
-    bool isOpen() const { return !data.isEmpty(); }
+    // A cube still being read is not open: nothing is computed from it yet.
+    bool isOpen() const { return !reading && !data.isEmpty(); }
 
     QString caption() const { return title; }
     void setCaption(const QString& caption);
 
     // Reads the query's rows into a new cube with a bare slice. On failure
-    // the cube is left closed and empty, and the error is thrown.
-    void open(DataQuery& query);
+    // the cube is left closed and empty, and the error is thrown; a reading
+    // the query's progress stopped leaves it closed and empty too (false).
+    bool open(DataQuery& query);
     // Closes the cube and clears the slice: nothing of the former query survives.
     void close();
 
@@ -59,6 +61,7 @@ private:
     Slice arrangement;
     std::unique_ptr<CrossTable> computed;
     QString title;
+    bool reading = false;
 };
 
 } // namespace tav::analytics

@@ -6,6 +6,7 @@
 #include "statement.h"
 #include "storedSelect.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 
 namespace tav::analytics {
@@ -34,19 +35,29 @@ DataQuery::DataQuery(Database& database, QObject* parent) : QObject(parent), db(
     setObjectName(QStringLiteral("fdsOLAP"));
 }
 
-void DataQuery::open(Cube& cube) {
+bool DataQuery::open(Cube& cube) {
     close(cube);
     try {
+        QElapsedTimer clock;
+        clock.start();
         const std::unique_ptr<Statement> statement = StoredSelectGuard(db).prepare(text);
         statement->openCursor();
         cube.begin(cubeColumns(statement->columns()));
-        while (statement->cursorOpen()) cube.append(statement->fetch(batchRows));
+        while (statement->cursorOpen()) {
+            cube.append(statement->fetch(batchRows));
+            if (told && !told(qint64(cube.rowCount()), clock.elapsed())) {
+                statement->closeCursor();
+                cube.clear();
+                return false;
+            }
+        }
         cube.finish();
     } catch (...) {
         cube.clear();
         throw;
     }
     opened = true;
+    return true;
 }
 
 void DataQuery::close(Cube& cube) {

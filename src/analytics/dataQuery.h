@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace tav {
 class Database;
 }
@@ -21,15 +23,23 @@ public:
     void setStatement(const QString& sql) { text = sql; }
     const QString& statement() const { return text; }
 
-    // Runs the statement and fills the cube with its rows. On any failure the
-    // cube is left empty and the error (the server's, translated) is thrown.
-    void open(Cube& cube);
+    // Told after every batch of rows: the rows read so far and the
+    // milliseconds since the statement was sent. Returning false stops the reading.
+    using Progress = std::function<bool(qint64 rows, qint64 elapsedMs)>;
+    void setProgress(Progress progress) { told = std::move(progress); }
+
+    // Runs the statement and fills the cube with its rows (true). On any
+    // failure the cube is left empty and the error (the server's,
+    // translated) is thrown; a reading stopped by the progress leaves the
+    // cube empty too (false).
+    bool open(Cube& cube);
     void close(Cube& cube);
     bool isOpen() const { return opened; }
 
 private:
     Database& db;
     QString text;
+    Progress told;
     bool opened = false;
 };
 

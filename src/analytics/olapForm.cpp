@@ -7,6 +7,7 @@
 #include "dataset.h"
 #include "error.h"
 #include "memoBinding.h"
+#include "readingProgress.h"
 #include "recordNavigator.h"
 #include "sliceLayout.h"
 #include "storedQueries.h"
@@ -332,11 +333,18 @@ void TfrmOlap::rebuildCube() {
     if (sql.trimmed().isEmpty()) return;   // the cube stays as it was
     fdsOLAP->setStatement(sql);
     analysis->setCaption(queryName());
+    // The progress lets events through: the layouts wait until the rows are read.
+    const bool layoutsDue = layoutsTimer->isActive();
+    layoutsTimer->stop();
+    ReadingProgress progress(this, progressDelayMs);
+    fdsOLAP->setProgress([&progress](qint64 rows, qint64 elapsedMs) { return progress(rows, elapsedMs); });
     try {
-        analysis->open(*fdsOLAP);
+        analysis->open(*fdsOLAP);   // a reading the user stopped leaves the cube empty
     } catch (const Error& failure) {
         reportFailure(failure.text);
     }
+    fdsOLAP->setProgress({});
+    if (layoutsDue) layoutsTimer->start();
     unchangedLayout = analysis->layout();
 }
 

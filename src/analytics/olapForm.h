@@ -28,6 +28,9 @@ public:
     // The layouts list follows the queries list once its current row has
     // stayed for this long.
     static constexpr int layoutsDelayMs = 300;
+    // A reading of the query's rows that takes longer than this shows its
+    // progress, with "Отмена".
+    int progressDelayMs = 500;
 
     explicit TfrmOlap(Database& db, QWidget* parent = nullptr);
     ~TfrmOlap() override;

@@ -1,6 +1,7 @@
 #include "win1251.h"
 
 #include <QList>
+#include <array>
 #include <iconv.h>
 #include <cerrno>
 
@@ -49,6 +50,25 @@ private:
 Converter& encoder() { static Converter c("WINDOWS-1251", "UTF-8"); return c; }
 Converter& decoder() { static Converter c("UTF-8", "WINDOWS-1251"); return c; }
 
+// The characters of the bytes 0x80 to 0xFF, as iconv decodes each alone
+// (WIN1251 is one byte a character); 0 for the byte it does not assign.
+// Decoding by the table costs no call per text.
+const std::array<char16_t, 128>& upperHalf() {
+    static const std::array<char16_t, 128> table = [] {
+        std::array<char16_t, 128> t{};
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const char byte = char(b);
+            QByteArray utf8;
+            size_t failedAt = 0;
+            if (!decoder().run(&byte, 1, utf8, failedAt)) continue;
+            const QString decoded = QString::fromUtf8(utf8);
+            if (decoded.size() == 1) t[size_t(b - 0x80)] = decoded.at(0).unicode();
+        }
+        return t;
+    }();
+    return table;
+}
+
 bool isAscii(const char* bytes, qsizetype length) {
     for (qsizetype i = 0; i < length; ++i)
         if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
@@ -75,12 +95,17 @@ QByteArray toWin1251(const QString& text) {
 
 QString fromWin1251(const char* bytes, qsizetype length) {
     if (isAscii(bytes, length)) return QString::fromLatin1(bytes, length);
-    QByteArray utf8;
-    size_t failedAt = 0;
-    if (!decoder().run(bytes, size_t(length), utf8, failedAt))
-        throw EncodingError(QStringLiteral("Байт 0x%1 не является символом кодировки WIN1251.")
-                                .arg(static_cast<unsigned char>(bytes[failedAt]), 2, 16, QLatin1Char('0')));
-    return QString::fromUtf8(utf8);
+    const std::array<char16_t, 128>& upper = upperHalf();
+    QString text(length, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        out[i] = byte < 0x80 ? char16_t(byte) : upper[byte - 0x80];
+        if (out[i] == 0 && byte != 0)
+            throw EncodingError(QStringLiteral("Байт 0x%1 не является символом кодировки WIN1251.")
+                                    .arg(byte, 2, 16, QLatin1Char('0')));
+    }
+    return text;
 }
 
 } // namespace tav
