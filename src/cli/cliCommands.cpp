@@ -1,5 +1,7 @@
 #include "cliCommands.h"
 
+#include "backupCommands.h"
+
 #include "cliReports.h"
 #include "contactsCommand.h"
 
@@ -15,6 +17,8 @@ std::span<const Command> commands() {
         olapCommand(),
         reportCommand(),
         receiptCommand(),
+        backupCommand(),
+        restoreCommand(),
     };
     return all;
 }

@@ -13,6 +13,13 @@ Session::Session(QString programFolder, QString database, QString user)
 
 Database& Session::database() {
     if (db) return *db;
+    auto opened = std::make_unique<Database>();
+    opened->open(connectParams());
+    db = std::move(opened);
+    return *db;
+}
+
+ConnectParams Session::connectParams() const {
     ConnectParams params;
     // The program's names, not this tool's: tav.fdb beside it, else the setting of tav.ini.
     const QString program = QDir(folder).filePath(QStringLiteral("tav"));
@@ -21,10 +28,7 @@ Database& Session::database() {
     params.connectTimeout = connectTimeoutSeconds(&store);
     if (!userOption.isEmpty()) params.user = userOption;
     params.password = qEnvironmentVariable("ISC_PASSWORD");
-    auto opened = std::make_unique<Database>();
-    opened->open(params);
-    db = std::move(opened);
-    return *db;
+    return params;
 }
 
 void writeWholeFile(const QString& path, const QByteArray& bytes) {
