@@ -72,28 +72,38 @@ void squeeze(std::vector<uint32_t>& codes) {
 
 } // namespace
 
+namespace {
+
+// The least and the greatest so far, taking in `low` to `high` (the first
+// range when `first`).
+template <typename T>
+void widen(T& least, T& greatest, T low, T high, bool first) {
+    least = first ? low : std::min(least, low);
+    greatest = first ? high : std::max(greatest, high);
+}
+
+} // namespace
+
 void CrossTable::Accumulator::add(double v) {
     if (std::isnan(v)) return;
-    if (count == 0) min = max = v;
-    else {
-        min = std::min(min, v);
-        max = std::max(max, v);
-    }
+    widen(min, max, v, v, count == 0);
     sum += v;
+    ++count;
+}
+
+void CrossTable::Accumulator::addUnits(int64_t units) {
+    widen(unitMin, unitMax, units, units, count == 0);
+    unitSum += units;
     ++count;
 }
 
 void CrossTable::Accumulator::merge(const Accumulator& other) {
     any = any || other.any;
     if (other.count == 0) return;
-    if (count == 0) {
-        min = other.min;
-        max = other.max;
-    } else {
-        min = std::min(min, other.min);
-        max = std::max(max, other.max);
-    }
+    widen(min, max, other.min, other.max, count == 0);
+    widen(unitMin, unitMax, other.unitMin, other.unitMax, count == 0);
     sum += other.sum;
+    unitSum += other.unitSum;
     count += other.count;
 }
 
@@ -247,6 +257,8 @@ void CrossTable::aggregate() {
         if (added) newLeaf(cell);
         return it->second;
     };
+    std::vector<const CubeField*> measured;
+    for (int f : measureFields) measured.push_back(&source.field(f));
     for (size_t start = 0; start < rows; start += blockRows) {
         const size_t n = std::min(blockRows, rows - start);
         for (size_t m = 0; m < measures; ++m)
@@ -265,7 +277,8 @@ void CrossTable::aggregate() {
                 if (code == CubeField::nullCode) continue;
                 const Aggregate fn = arrangement.measures[qsizetype(m)].function;
                 if (fn == Aggregate::Count || fn == Aggregate::Distinct) ++acc.count;
-                else acc.add(source.field(measureFields[m]).number(code));
+                else if (measured[m]->isExact()) acc.addUnits(measured[m]->units(code));
+                else acc.add(measured[m]->number(code));
                 if (fn == Aggregate::Distinct) addDistinct(leafDistinct[slot * measures + m], code);
             }
         }
@@ -335,25 +348,52 @@ void CrossTable::rollUp(const std::vector<std::pair<uint64_t, size_t>>& leafCell
     for (std::vector<uint32_t>& codes : distinctCodes) squeeze(codes);
 }
 
-std::optional<double> CrossTable::result(size_t slot, int measure) const {
+std::optional<ExactNumber> CrossTable::exactResult(size_t slot, int measure) const {
     const size_t measures = std::max<size_t>(measureFields.size(), 1);
     const Accumulator& acc = accumulators[slot * measures + size_t(measure)];
-    switch (arrangement.measures[measure].function) {
-    case Aggregate::Count: return double(acc.count);
-    case Aggregate::Distinct: return double(distinctCodes[slot * measures + size_t(measure)].size());
-    case Aggregate::Sum: return acc.count ? std::optional<double>(acc.sum) : std::nullopt;
-    case Aggregate::Average: return acc.count ? std::optional<double>(acc.sum / double(acc.count)) : std::nullopt;
-    case Aggregate::Min: return acc.count ? std::optional<double>(acc.min) : std::nullopt;
-    case Aggregate::Max: return acc.count ? std::optional<double>(acc.max) : std::nullopt;
+    const Aggregate fn = arrangement.measures[measure].function;
+    if (fn == Aggregate::Count) return ExactNumber(acc.count, 0);
+    if (fn == Aggregate::Distinct) return ExactNumber(WideInt(distinctCodes[slot * measures + size_t(measure)].size()), 0);
+    const CubeField& field = source.field(measureFields[size_t(measure)]);
+    if (!field.isExact() || acc.count == 0) return std::nullopt;
+    switch (fn) {
+    case Aggregate::Sum: return ExactNumber(acc.unitSum, field.scale());
+    case Aggregate::Average: return ExactNumber(acc.unitSum, field.scale(), acc.count);
+    case Aggregate::Min: return ExactNumber(acc.unitMin, field.scale());
+    case Aggregate::Max: return ExactNumber(acc.unitMax, field.scale());
+    default: return std::nullopt;
     }
-    return std::nullopt;
 }
 
-std::optional<double> CrossTable::nodeValue(int rowNode, int columnNode, int measure) const {
+std::optional<double> CrossTable::result(size_t slot, int measure) const {
+    if (const std::optional<ExactNumber> exact = exactResult(slot, measure)) return exact->toDouble();
+    const size_t measures = std::max<size_t>(measureFields.size(), 1);
+    const Accumulator& acc = accumulators[slot * measures + size_t(measure)];
+    if (acc.count == 0) return std::nullopt;
+    switch (arrangement.measures[measure].function) {
+    case Aggregate::Sum: return acc.sum;
+    case Aggregate::Average: return acc.sum / double(acc.count);
+    case Aggregate::Min: return acc.min;
+    case Aggregate::Max: return acc.max;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<size_t> CrossTable::slotOf(int rowNode, int columnNode, int measure) const {
     if (measure < 0 || measure >= measureCount()) return std::nullopt;
     const auto it = pairSlots.find(pairKey(rowNode, columnNode));
     if (it == pairSlots.end()) return std::nullopt;
-    return result(it->second, measure);
+    return it->second;
+}
+
+std::optional<double> CrossTable::nodeValue(int rowNode, int columnNode, int measure) const {
+    const std::optional<size_t> slot = slotOf(rowNode, columnNode, measure);
+    return slot ? result(*slot, measure) : std::nullopt;
+}
+
+std::optional<ExactNumber> CrossTable::nodeExactValue(int rowNode, int columnNode, int measure) const {
+    const std::optional<size_t> slot = slotOf(rowNode, columnNode, measure);
+    return slot ? exactResult(*slot, measure) : std::nullopt;
 }
 
 } // namespace tav::analytics

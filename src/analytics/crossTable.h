@@ -75,9 +75,13 @@ public:
     int measureOf(int rowEntry, int columnEntry) const;
     bool isTotal(int rowEntry, int columnEntry) const;
     std::optional<double> value(int rowEntry, int columnEntry) const;
+    // The value of a cell whose measure is computed exactly: counts, and
+    // the sums, minima, maxima and averages of exact fields.
+    std::optional<ExactNumber> exactValue(int rowEntry, int columnEntry) const;
     QString text(int rowEntry, int columnEntry) const;
     // The value of a measure for a pair of members (nodes).
     std::optional<double> nodeValue(int rowNode, int columnNode, int measure) const;
+    std::optional<ExactNumber> nodeExactValue(int rowNode, int columnNode, int measure) const;
 
     // Collapsing: a member is named by the keys of its path.
     QStringList path(Axis axis, int node) const;
@@ -90,13 +94,19 @@ public:
     size_t filteredRowCount() const { return passedRows; }
 
 private:
+    // Floating values add up in doubles, exact ones in whole units; either
+    // way the count says how many values were taken.
     struct Accumulator {
         double sum = 0;
         double min = 0;
         double max = 0;
+        WideInt unitSum = 0;   // no sum of 64-bit values over any number of rows overflows it
+        int64_t unitMin = 0;
+        int64_t unitMax = 0;
         int64_t count = 0;
         bool any = false;   // at least one row reached the cell
         void add(double v);
+        void addUnits(int64_t units);
         void merge(const Accumulator& other);
     };
     struct AxisData {
@@ -127,6 +137,8 @@ private:
     QString levelKey(const Level& level, uint32_t code) const;
     bool passes(size_t row) const;
     std::optional<double> result(size_t slot, int measure) const;
+    std::optional<ExactNumber> exactResult(size_t slot, int measure) const;
+    std::optional<size_t> slotOf(int rowNode, int columnNode, int measure) const;
 
     const Cube& source;
     Slice arrangement;

@@ -176,10 +176,18 @@ std::optional<double> CrossTable::value(int rowEntry, int columnEntry) const {
                      measureOf(rowEntry, columnEntry));
 }
 
+std::optional<ExactNumber> CrossTable::exactValue(int rowEntry, int columnEntry) const {
+    return nodeExactValue(rowAxis.entries[size_t(rowEntry)].node, columnAxis.entries[size_t(columnEntry)].node,
+                          measureOf(rowEntry, columnEntry));
+}
+
 QString CrossTable::text(int rowEntry, int columnEntry) const {
+    const ValueKind kind = measureOf(rowEntry, columnEntry) < 0 ? ValueKind::Text
+                                                                 : resultKind(measureOf(rowEntry, columnEntry));
+    if (isNumeric(kind))
+        if (const std::optional<ExactNumber> exact = exactValue(rowEntry, columnEntry)) return fmt.number(kind, *exact);
     const std::optional<double> v = value(rowEntry, columnEntry);
     if (!v) return {};
-    const ValueKind kind = resultKind(measureOf(rowEntry, columnEntry));
     if (isNumeric(kind)) return fmt.number(kind, *v);
     return fmt.value(kind, valueOfNumber(kind, *v));
 }

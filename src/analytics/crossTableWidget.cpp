@@ -229,9 +229,12 @@ void CrossTableWidget::updateStatus() {
     }
     QString text = QStringLiteral("Записей: %1 из %2").arg(t->filteredRowCount()).arg(model.cube().rowCount());
     const int r = crossGrid->currentRow(), c = crossGrid->currentColumn();
-    if (r >= 0 && c >= 0)
-        if (const auto v = t->value(r, c); v && t->measureOf(r, c) >= 0 && isNumeric(t->resultKind(t->measureOf(r, c))))
-            text += QStringLiteral("    Значение: %1").arg(CubeFormat::status(*v));
+    if (r >= 0 && c >= 0 && t->measureOf(r, c) >= 0 && isNumeric(t->resultKind(t->measureOf(r, c)))) {
+        if (const std::optional<ExactNumber> exact = t->exactValue(r, c))
+            text += QStringLiteral("    Значение: %1").arg(t->format().status(*exact));
+        else if (const std::optional<double> v = t->value(r, c))
+            text += QStringLiteral("    Значение: %1").arg(t->format().status(*v));
+    }
     status->setText(text);
 }
 
@@ -293,7 +296,7 @@ DrillThroughDialog* CrossTableWidget::showRowsBehind(int rowEntry, int columnEnt
     if (drill) drill->close();
     drill = new DrillThroughDialog(model.cube(), t->rowsBehind(rowEntry, columnEntry),
                                    where.isEmpty() ? QStringLiteral("Все записи") : where.join(QStringLiteral("; ")),
-                                   this);
+                                   memberColumns(*t), this);
     drill->show();
     return drill;
 }
@@ -315,7 +318,19 @@ void CrossTableWidget::exportAs(const QString& filter, const QString& suffix) {
     if (path.isEmpty()) return;
     if (!path.endsWith(u'.' + suffix, Qt::CaseInsensitive)) path += u'.' + suffix;
     try {
-        exportTo(path);
+        try {
+            exportTo(path);
+        } catch (const SheetTooLarge& tooLarge) {
+            // A table too wide for a sheet may fit it on its side.
+            if (!tooLarge.fitsSwapped) throw;
+            const auto answer = QMessageBox::question(
+                this, QStringLiteral("Аналитика"),
+                tooLarge.text + QStringLiteral("\n\nПоменять местами строки и столбцы и выгрузить?"),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+            if (answer != QMessageBox::Yes) return;
+            changeSlice([](Slice& s) { s.swapAxes(); });
+            exportTo(path);
+        }
     } catch (const Error& failure) {
         report(failure.text);
     }

@@ -22,6 +22,13 @@ namespace {
 constexpr double msPerDay = 86400000.0;
 const QString nullKey = QStringLiteral("\u0001");   // never a character of a stored text
 
+// The database compares texts as if the shorter were padded with blanks.
+QString withoutTrailingBlanks(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ') --end;
+    return end == text.size() ? text : text.left(end);
+}
+
 QDate dateOfNumber(ValueKind kind, double n) {
     const double day = kind == ValueKind::DateTime ? std::floor(n / msPerDay) : n;
     return QDate::fromJulianDay(qint64(day));
@@ -97,9 +104,11 @@ void CodeColumn::widen(int newWidth) {
 
 // --- CubeField --------------------------------------------------------------
 
-CubeField::CubeField(QString name, ValueKind kind) : fieldName(std::move(name)), valueKind(kind) {
+CubeField::CubeField(QString name, ValueKind kind, int decimals)
+    : fieldName(std::move(name)), valueKind(kind), unitScale(kind == ValueKind::Currency ? decimals : -1) {
     numbers.push_back(std::numeric_limits<double>::quiet_NaN());   // code 0: NULL
     if (kind == ValueKind::Text) texts.emplace_back();
+    if (kind == ValueKind::Integer) unitsByCode.push_back(0);
 }
 
 void CubeField::append(const QVariant& v) {
@@ -111,12 +120,20 @@ void CubeField::append(const QVariant& v) {
     }
     if (valueKind == ValueKind::Text) {
         // Binary blobs are shown by a word, not by their bytes.
-        codes.push(encodeText(v.typeId() == QMetaType::QString ? v.toString() : QStringLiteral("(двоичные данные)")));
+        codes.push(encodeText(v.typeId() == QMetaType::QString ? withoutTrailingBlanks(v.toString())
+                                                               : QStringLiteral("(двоичные данные)")));
+        return;
+    }
+    if (valueKind == ValueKind::Integer) {
+        // By the integer itself: beyond 2^53 neighbouring integers share a double.
+        const qint64 i = v.toLongLong();
+        const uint32_t code = encodeBits(quint64(i), double(i));
+        if (code == unitsByCode.size()) unitsByCode.push_back(i);
+        codes.push(code);
         return;
     }
     double n = 0;
     switch (valueKind) {
-    case ValueKind::Integer: n = double(v.toLongLong()); break;
     case ValueKind::Date: n = double(v.toDate().toJulianDay()); break;
     case ValueKind::DateTime: {
         const QDateTime at = v.toDateTime();
@@ -132,7 +149,10 @@ void CubeField::append(const QVariant& v) {
 
 uint32_t CubeField::encodeNumber(double stored) {
     if (stored == 0) stored = 0;   // -0 and 0 are one value
-    const quint64 bits = std::bit_cast<quint64>(stored);
+    return encodeBits(std::bit_cast<quint64>(stored), stored);
+}
+
+uint32_t CubeField::encodeBits(quint64 bits, double stored) {
     if (hasLast && bits == lastBits) return lastCode;
     auto found = numberCodes.constFind(bits);
     uint32_t code;
@@ -167,17 +187,62 @@ uint32_t CubeField::lookupText(const QString& text) {
 }
 
 void CubeField::finishBuilding() {
+    findUnits();
     numberCodes = {};
     textCodes = {};
     hasLast = false;
     codes.shrink();
     numbers.shrink_to_fit();
+    unitsByCode.shrink_to_fit();
     texts.shrink_to_fit();
+}
+
+// Integers hold their units already. A NUMERIC field's doubles are whole
+// units of its scale; a floating field's are decimals when each one's
+// shortest text is. One value that is neither leaves the field in doubles.
+void CubeField::findUnits() {
+    if (valueKind == ValueKind::Integer) {
+        exactUnits = true;
+        unitScale = 0;
+        return;
+    }
+    if (valueKind != ValueKind::Currency && valueKind != ValueKind::Float) return;
+    std::vector<ExactNumber> found(numbers.size());
+    int scale = std::max(unitScale, 0);
+    for (size_t c = 1; c < numbers.size(); ++c) {
+        std::optional<ExactNumber> value;
+        if (unitScale >= 0) {
+            const double units = numbers[c] * std::pow(10.0, unitScale);
+            if (std::fabs(units) < 9.2e18) value = ExactNumber(std::llround(units), unitScale);
+        } else {
+            value = ExactNumber::ofDouble(numbers[c], floatingDecimalsLimit);
+        }
+        if (!value) return;
+        found[c] = *value;
+        scale = std::max(scale, value->scale());
+    }
+    std::vector<int64_t> units(numbers.size(), 0);
+    for (size_t c = 1; c < numbers.size(); ++c) {
+        WideInt u = 0;
+        if (__builtin_mul_overflow(found[c].units(), powerOfTen(scale - found[c].scale()), &u) ||
+            u > std::numeric_limits<int64_t>::max() || u < -std::numeric_limits<int64_t>::max())
+            return;
+        units[c] = int64_t(u);
+    }
+    unitsByCode = std::move(units);
+    unitScale = scale;
+    exactUnits = true;
+}
+
+std::optional<ExactNumber> CubeField::exact(uint32_t code) const {
+    if (!exactUnits || code == nullCode || code >= distinctCount()) return std::nullopt;
+    return ExactNumber(unitsByCode[code], unitScale);
 }
 
 QVariant CubeField::value(uint32_t code) const {
     if (code == nullCode || code >= distinctCount()) return {};
     if (valueKind == ValueKind::Text) return texts[code];
+    if (valueKind == ValueKind::Integer) return qint64(unitsByCode[code]);
     return valueOfNumber(valueKind, numbers[code]);
 }
 
@@ -214,8 +279,25 @@ QString CubeField::key(uint32_t code) const {
 int64_t CubeField::codeOfKey(const QString& wanted) const {
     if (keyIndex.isEmpty())
         for (uint32_t c = 0; c < distinctCount(); ++c) keyIndex.insert(key(c), c);
-    const auto found = keyIndex.constFind(wanted);
-    return found == keyIndex.constEnd() ? -1 : int64_t(*found);
+    auto found = keyIndex.constFind(wanted);
+    // Keys saved before texts were compared without their trailing blanks.
+    if (found == keyIndex.constEnd() && valueKind == ValueKind::Text)
+        found = keyIndex.constFind(withoutTrailingBlanks(wanted));
+    if (found != keyIndex.constEnd()) return int64_t(*found);
+    return exactUnits && valueKind != ValueKind::Integer ? codeOfNumberKey(wanted) : -1;
+}
+
+// A number's key names the double it was read as; the same amount read
+// another way may differ in its last binary digit, so it matches by units.
+int64_t CubeField::codeOfNumberKey(const QString& wanted) const {
+    bool ok = false;
+    const double number = wanted.toDouble(&ok);
+    const std::optional<ExactNumber> asked = ok ? ExactNumber::ofDouble(number, unitScale) : std::nullopt;
+    if (!asked) return -1;
+    const WideInt units = asked->units() * powerOfTen(unitScale - asked->scale());
+    for (uint32_t c = 1; c < distinctCount(); ++c)
+        if (unitsByCode[c] == units) return c;
+    return -1;
 }
 
 const std::vector<uint32_t>& CubeField::ranks() const {
@@ -225,6 +307,9 @@ const std::vector<uint32_t>& CubeField::ranks() const {
     if (valueKind == ValueKind::Text) {
         std::sort(order.begin() + 1, order.end(),
                   [this](uint32_t a, uint32_t b) { return QString::localeAwareCompare(texts[a], texts[b]) < 0; });
+    } else if (exactUnits) {
+        std::sort(order.begin() + 1, order.end(),
+                  [this](uint32_t a, uint32_t b) { return unitsByCode[a] < unitsByCode[b]; });
     } else {
         std::sort(order.begin() + 1, order.end(), [this](uint32_t a, uint32_t b) { return numbers[a] < numbers[b]; });
     }
@@ -262,7 +347,7 @@ const CubeField::Part& CubeField::part(DatePart which) const {
 }
 
 size_t CubeField::memoryBytes() const {
-    size_t total = codes.bytes() + numbers.capacity() * sizeof(double);
+    size_t total = codes.bytes() + numbers.capacity() * sizeof(double) + unitsByCode.capacity() * sizeof(int64_t);
     for (const QString& t : texts) total += sizeof(QString) + size_t(t.capacity()) * 2;
     return total;
 }
@@ -271,7 +356,7 @@ size_t CubeField::memoryBytes() const {
 
 void Cube::begin(const QList<CubeColumn>& columns) {
     clear();
-    for (const CubeColumn& c : columns) fieldList.push_back(std::make_unique<CubeField>(c.name, c.kind));
+    for (const CubeColumn& c : columns) fieldList.push_back(std::make_unique<CubeField>(c.name, c.kind, c.decimals));
 }
 
 void Cube::appendRow(const QVariantList& row) {

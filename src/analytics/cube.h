@@ -4,6 +4,8 @@
 // of distinct values needs) and a dictionary of its distinct values, so the
 // memory grows with rows times fields in bytes. The cube is filled in one
 // pass as the rows are read and never changes afterwards.
+#include "exactNumber.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -11,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tav {
@@ -52,15 +55,30 @@ private:
     int bytesPerCode = 1;
 };
 
+// Numbers are exact where the database's are: integers by their 64-bit
+// value, NUMERIC and DECIMAL as whole units of their scale. A floating field
+// whose every value is a short decimal (an amount stored as a double) counts
+// as that decimal too; any other floating field stays in doubles.
 class CubeField final {
 public:
     // Code 0 always stands for NULL.
     static constexpr uint32_t nullCode = 0;
+    // The most decimals a floating value may have to count as a decimal.
+    static constexpr int floatingDecimalsLimit = 9;
 
-    CubeField(QString name, ValueKind kind);
+    // `decimals`: the scale of a NUMERIC or DECIMAL field; -1 when unknown.
+    CubeField(QString name, ValueKind kind, int decimals = -1);
 
     const QString& name() const { return fieldName; }
     ValueKind kind() const { return valueKind; }
+
+    // Whether every value of this numeric field is held exactly, as units
+    // of 10^-scale().
+    bool isExact() const { return exactUnits; }
+    int scale() const { return unitScale; }
+    int64_t units(uint32_t code) const { return unitsByCode[code]; }
+    // The exact value of a code; none for NULL and for inexact fields.
+    std::optional<ExactNumber> exact(uint32_t code) const;
 
     // Distinct values, NULL included (as code 0) whether or not a row holds it.
     uint32_t distinctCount() const { return uint32_t(numbers.size()); }
@@ -69,7 +87,8 @@ public:
     uint32_t code(size_t row) const { return codes.at(row); }
     const CodeColumn& rowCodes() const { return codes; }
 
-    // The value of a code: texts as QString, numbers as double or qint64,
+    // The value of a code: texts as QString (without trailing blanks, which
+    // the database does not compare), numbers as double or qint64,
     // dates, date-times and times as the Qt types, booleans as bool.
     QVariant value(uint32_t code) const;
     // A number for every code: the number itself, the day number of a date,
@@ -101,15 +120,21 @@ public:
 
 private:
     uint32_t encodeNumber(double stored);
+    uint32_t encodeBits(quint64 bits, double stored);
     uint32_t encodeText(const QString& text);
     uint32_t lookupText(const QString& text);
+    void findUnits();
+    int64_t codeOfNumberKey(const QString& key) const;
 
     QString fieldName;
     ValueKind valueKind;
+    int unitScale = 0;
+    bool exactUnits = false;
     CodeColumn codes;
     std::vector<double> numbers;        // by code
+    std::vector<int64_t> unitsByCode;   // by code, exact fields only
     std::vector<QString> texts;         // by code, text fields only
-    QHash<quint64, uint32_t> numberCodes;   // building only: the bits of the number -> code
+    QHash<quint64, uint32_t> numberCodes;   // building only: the bits of the number (of the integer) -> code
     QHash<QString, uint32_t> textCodes;      // building only
     quint64 lastBits = 0;               // the previous row's value, a shortcut for runs
     uint32_t lastCode = nullCode;
@@ -124,6 +149,7 @@ private:
 struct CubeColumn {
     QString name;
     ValueKind kind = ValueKind::Text;
+    int decimals = -1;   // the scale of a NUMERIC or DECIMAL column
 };
 
 class Cube final {

@@ -11,10 +11,21 @@
 
 namespace tav::analytics {
 
+namespace {
+
+// "-0.00" and the like: no minus before a value that shows as zero.
+bool showsZero(const QString& plain) {
+    return std::none_of(plain.begin(), plain.end(), [](QChar c) { return c > u'0' && c <= u'9'; });
+}
+
+} // namespace
+
 CubeFormat::CubeFormat(const QLocale& locale) {
+    decimalPoint = locale.decimalPoint();
+    if (decimalPoint.isEmpty()) decimalPoint = QStringLiteral(".");
     groupSeparator = locale.groupSeparator();
     // A group separator that looks like the decimal point would make numbers ambiguous.
-    if (groupSeparator == u"." || groupSeparator.isEmpty()) groupSeparator = QStringLiteral("\u00A0");
+    if (groupSeparator == decimalPoint || groupSeparator.isEmpty()) groupSeparator = QStringLiteral("\u00A0");
     // "/" in a date format stands for the system's date separator.
     const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
     dateSeparator = QStringLiteral("/");
@@ -27,25 +38,32 @@ CubeFormat::CubeFormat(const QLocale& locale) {
     if (!currencySign.isEmpty()) signFirst = locale.toCurrencyString(1.0).startsWith(currencySign);
 }
 
-QString CubeFormat::grouped(double v, int decimals) const {
-    QString digits = QString::number(std::fabs(v), 'f', decimals);
+QString CubeFormat::localized(const QString& plain, bool grouped) const {
+    const bool negative = plain.startsWith(u'-') && !showsZero(plain);
+    QString digits = plain.startsWith(u'-') ? plain.mid(1) : plain;
     const qsizetype point = digits.indexOf(u'.');
-    for (qsizetype at = (point < 0 ? digits.size() : point) - 3; at > 0; at -= 3) digits.insert(at, groupSeparator);
-    const bool negative = v < 0 && std::any_of(digits.begin(), digits.end(), [](QChar c) { return c > u'0' && c <= u'9'; });
+    if (point >= 0) digits.replace(point, 1, decimalPoint);
+    if (grouped)
+        for (qsizetype at = (point < 0 ? digits.size() : point) - 3; at > 0; at -= 3) digits.insert(at, groupSeparator);
     return negative ? u'-' + digits : digits;
+}
+
+QString CubeFormat::withSign(ValueKind kind, const QString& digits) const {
+    if (kind != ValueKind::Currency || currencySign.isEmpty()) return digits;
+    return signFirst ? currencySign + digits : digits + u' ' + currencySign;
 }
 
 QString CubeFormat::number(ValueKind kind, double v) const {
     if (std::isnan(v)) return {};
-    switch (kind) {
-    case ValueKind::Float: return grouped(v, 2);
-    case ValueKind::Currency: {
-        const QString n = grouped(v, 2);
-        if (currencySign.isEmpty()) return n;
-        return signFirst ? currencySign + n : n + u' ' + currencySign;
-    }
-    default: return QString::number(v, 'g', 15);
-    }
+    if (kind == ValueKind::Float || kind == ValueKind::Currency)
+        return withSign(kind, localized(QString::number(v, 'f', 2), true));
+    if (kind == ValueKind::Integer && std::fabs(v) < 9.2e18) return localized(QString::number(std::llround(v)), true);
+    return localized(QString::number(v, 'g', 15), false);
+}
+
+QString CubeFormat::number(ValueKind kind, const ExactNumber& v) const {
+    const int decimals = kind == ValueKind::Float || kind == ValueKind::Currency ? 2 : 0;
+    return withSign(kind, localized(v.fixed(decimals), true));
 }
 
 QString CubeFormat::value(ValueKind kind, const QVariant& v) const {
@@ -57,6 +75,7 @@ QString CubeFormat::value(ValueKind kind, const QVariant& v) const {
     case ValueKind::DateTime:
         return v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy").replace(u'/', dateSeparator));
     case ValueKind::Time: return v.toTime().toString(QStringLiteral("h:mm"));
+    case ValueKind::Integer: return localized(QString::number(v.toLongLong()), false);
     default: return number(kind, v.toDouble());
     }
 }
@@ -72,12 +91,11 @@ QString CubeFormat::datePart(DatePart part, int value) const {
     }
 }
 
-QString CubeFormat::status(double v) {
+QString CubeFormat::status(double v) const {
     if (std::isnan(v)) return {};
-    QString text = QString::number(v, 'f', 2);
-    while (text.endsWith(u'0')) text.chop(1);
-    if (text.endsWith(u'.')) text.chop(1);
-    return text == u"-0" ? QStringLiteral("0") : text;
+    return localized(withoutTrailingZeros(QString::number(v, 'f', 2)), false);
 }
+
+QString CubeFormat::status(const ExactNumber& v) const { return localized(withoutTrailingZeros(v.fixed(2)), false); }
 
 } // namespace tav::analytics

@@ -1,8 +1,7 @@
 #pragma once
 // The data query behind the cross-table: a stored statement run read-only,
-// its rows streamed into the cube in batches. Only a plain SELECT runs: the
-// text must begin with SELECT or WITH, must not draw generator values, and
-// the server must describe the prepared statement as a select.
+// its rows streamed into the cube in batches. Only a plain SELECT that cannot
+// draw or set a generator value runs (StoredSelectGuard).
 #include <QObject>
 #include <QString>
 
@@ -13,9 +12,6 @@ class Database;
 namespace tav::analytics {
 
 class Cube;
-
-// Throws tav::Error when the text is no plain SELECT (before it reaches the server).
-void checkSelectText(const QString& sql);
 
 class DataQuery final : public QObject {
     Q_OBJECT

@@ -29,32 +29,38 @@ QString cellStyle(const ExportCell& cell) {
     if (cell.measure) return QStringLiteral("measure");
     if (cell.role == ExportCell::Role::Value) {
         const bool decimals = cell.kind == ValueKind::Float || cell.kind == ValueKind::Currency;
-        return QStringLiteral("%1%2").arg(decimals ? u"money" : u"plain", cell.total ? u"-total" : u"");
+        const bool whole = cell.kind == ValueKind::Integer;
+        return QStringLiteral("%1%2").arg(decimals ? u"money" : whole ? u"whole" : u"plain", cell.total ? u"-total" : u"");
     }
     return cell.total ? QStringLiteral("heading-total") : QStringLiteral("heading");
 }
 
 void writeStyles(QXmlStreamWriter& xml) {
     xml.writeStartElement(officeNs, QStringLiteral("automatic-styles"));
-    xml.writeStartElement(numberNs, QStringLiteral("number-style"));
-    xml.writeAttribute(styleNs, QStringLiteral("name"), QStringLiteral("N2"));
-    xml.writeEmptyElement(numberNs, QStringLiteral("number"));
-    xml.writeAttribute(numberNs, QStringLiteral("decimal-places"), QStringLiteral("2"));
-    xml.writeAttribute(numberNs, QStringLiteral("min-integer-digits"), QStringLiteral("1"));
-    xml.writeAttribute(numberNs, QStringLiteral("grouping"), QStringLiteral("true"));
-    xml.writeEndElement();
-    struct Look { const char* name; const char* background; bool bold; bool money; };
-    const Look looks[] = {{"heading", "#f0f0f0", true, false},  {"heading-total", "#ffffeb", true, false},
-                          {"measure", "#ccffcc", true, false},   {"plain", nullptr, false, false},
-                          {"plain-total", "#ffffeb", false, false}, {"money", nullptr, false, true},
-                          {"money-total", "#ffffeb", false, true}};
+    // Digits grouped, with two decimals (N2) or none (N0).
+    for (const auto& [name, decimals] : {std::pair{"N2", "2"}, std::pair{"N0", "0"}}) {
+        xml.writeStartElement(numberNs, QStringLiteral("number-style"));
+        xml.writeAttribute(styleNs, QStringLiteral("name"), QString::fromLatin1(name));
+        xml.writeEmptyElement(numberNs, QStringLiteral("number"));
+        xml.writeAttribute(numberNs, QStringLiteral("decimal-places"), QString::fromLatin1(decimals));
+        xml.writeAttribute(numberNs, QStringLiteral("min-integer-digits"), QStringLiteral("1"));
+        xml.writeAttribute(numberNs, QStringLiteral("grouping"), QStringLiteral("true"));
+        xml.writeEndElement();
+    }
+    struct Look { const char* name; const char* background; bool bold; const char* numbers; };
+    const Look looks[] = {{"heading", "#f0f0f0", true, nullptr},      {"heading-total", "#ffffeb", true, nullptr},
+                          {"measure", "#ccffcc", true, nullptr},      {"plain", nullptr, false, nullptr},
+                          {"plain-total", "#ffffeb", false, nullptr}, {"money", nullptr, false, "N2"},
+                          {"money-total", "#ffffeb", false, "N2"},    {"whole", nullptr, false, "N0"},
+                          {"whole-total", "#ffffeb", false, "N0"}};
     for (const Look& look : looks) {
         xml.writeStartElement(styleNs, QStringLiteral("style"));
         xml.writeAttribute(styleNs, QStringLiteral("name"), QString::fromLatin1(look.name));
         xml.writeAttribute(styleNs, QStringLiteral("family"), QStringLiteral("table-cell"));
-        if (look.money) xml.writeAttribute(styleNs, QStringLiteral("data-style-name"), QStringLiteral("N2"));
+        if (look.numbers) xml.writeAttribute(styleNs, QStringLiteral("data-style-name"), QString::fromLatin1(look.numbers));
         xml.writeEmptyElement(styleNs, QStringLiteral("table-cell-properties"));
         xml.writeAttribute(foNs, QStringLiteral("border"), QStringLiteral("0.06pt solid #c0c0c0"));
+        xml.writeAttribute(styleNs, QStringLiteral("vertical-align"), QStringLiteral("top"));
         if (look.background)
             xml.writeAttribute(foNs, QStringLiteral("background-color"), QString::fromLatin1(look.background));
         if (look.bold) {
@@ -63,7 +69,27 @@ void writeStyles(QXmlStreamWriter& xml) {
         }
         xml.writeEndElement();
     }
+    // The widths the XLSX export gives its columns: wide headings, values that hold a sum.
+    for (const auto& [name, width] : {std::pair{"heading-column", "4.2cm"}, std::pair{"value-column", "2.8cm"}}) {
+        xml.writeStartElement(styleNs, QStringLiteral("style"));
+        xml.writeAttribute(styleNs, QStringLiteral("name"), QString::fromLatin1(name));
+        xml.writeAttribute(styleNs, QStringLiteral("family"), QStringLiteral("table-column"));
+        xml.writeEmptyElement(styleNs, QStringLiteral("table-column-properties"));
+        xml.writeAttribute(styleNs, QStringLiteral("column-width"), QString::fromLatin1(width));
+        xml.writeEndElement();
+    }
     xml.writeEndElement();
+}
+
+void writeColumns(QXmlStreamWriter& xml, const ExportGrid& g) {
+    const std::pair<QString, int> runs[] = {{QStringLiteral("heading-column"), g.headingColumns},
+                                            {QStringLiteral("value-column"), g.columns - g.headingColumns}};
+    for (const auto& [style, count] : runs) {
+        if (count <= 0) continue;
+        xml.writeEmptyElement(tableNs, QStringLiteral("table-column"));
+        xml.writeAttribute(tableNs, QStringLiteral("style-name"), style);
+        xml.writeAttribute(tableNs, QStringLiteral("number-columns-repeated"), QString::number(count));
+    }
 }
 
 void writeCell(QXmlStreamWriter& xml, const ExportCell& cell) {
@@ -78,7 +104,7 @@ void writeCell(QXmlStreamWriter& xml, const ExportCell& cell) {
     if (cell.rowSpan > 1) xml.writeAttribute(tableNs, QStringLiteral("number-rows-spanned"), QString::number(cell.rowSpan));
     if (cell.number) {
         xml.writeAttribute(officeNs, QStringLiteral("value-type"), QStringLiteral("float"));
-        xml.writeAttribute(officeNs, QStringLiteral("value"), plainNumber(*cell.number));
+        xml.writeAttribute(officeNs, QStringLiteral("value"), cell.numberText);
     } else if (!cell.text.isEmpty()) {
         xml.writeAttribute(officeNs, QStringLiteral("value-type"), QStringLiteral("string"));
     }
@@ -100,8 +126,21 @@ QByteArray content(const ExportGrid& g) {
     xml.writeStartElement(officeNs, QStringLiteral("spreadsheet"));
     xml.writeStartElement(tableNs, QStringLiteral("table"));
     xml.writeAttribute(tableNs, QStringLiteral("name"), sheetName(g.title));
-    xml.writeEmptyElement(tableNs, QStringLiteral("table-column"));
-    xml.writeAttribute(tableNs, QStringLiteral("number-columns-repeated"), QString::number(std::max(g.columns, 1)));
+    writeColumns(xml, g);
+    // The notes above the table, each in a cell of its own row, and an empty row.
+    for (const QString& note : g.notes) {
+        xml.writeStartElement(tableNs, QStringLiteral("table-row"));
+        xml.writeStartElement(tableNs, QStringLiteral("table-cell"));
+        xml.writeAttribute(officeNs, QStringLiteral("value-type"), QStringLiteral("string"));
+        xml.writeTextElement(textNs, QStringLiteral("p"), note);
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    if (!g.notes.isEmpty()) {
+        xml.writeStartElement(tableNs, QStringLiteral("table-row"));
+        xml.writeEmptyElement(tableNs, QStringLiteral("table-cell"));
+        xml.writeEndElement();
+    }
     for (int r = 0; r < g.rows; ++r) {
         xml.writeStartElement(tableNs, QStringLiteral("table-row"));
         for (int c = 0; c < g.columns; ++c) writeCell(xml, g.at(r, c));
@@ -209,6 +248,7 @@ private:
 } // namespace
 
 QByteArray toOds(const ExportGrid& g) {
+    checkSheetFits(g, QStringLiteral("ODS"));
     Archive archive;
     // The media type comes first and unpacked, so that a reader knows the file by its first bytes.
     archive.add("mimetype", QByteArray(mimeType), false);

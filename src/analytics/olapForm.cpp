@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusBar>
@@ -115,6 +116,9 @@ void TfrmOlap::createDatasets() {
     fdsAnalitic = new Dataset(database(), QStringLiteral("fdsAnalitic"), this);
     fdsAnalitic->setStatements(queryStatements());
     fdsAnalitic->setGenerator(QStringLiteral("GEN_ANALITIC_ID"), QStringLiteral("ID"));
+    fdsAnalitic->field(QStringLiteral("ID")).label = QStringLiteral("№");
+    fdsAnalitic->field(QStringLiteral("NAME")).label = QStringLiteral("Название");
+    fdsAnalitic->field(QStringLiteral("SELECT_SQL")).label = QStringLiteral("Текст запроса");
 
     fdsShema = new Dataset(database(), QStringLiteral("fdsShema"), this);
     fdsShema->setTag(1);   // read by the window once the current query has settled
@@ -122,6 +126,10 @@ void TfrmOlap::createDatasets() {
     fdsShema->setKeyFields({QStringLiteral("ID")});
     fdsShema->setRefreshMasterOnPost(false);
     fdsShema->field(QStringLiteral("NAME")).required = true;
+    fdsShema->field(QStringLiteral("ID")).label = QStringLiteral("№");
+    fdsShema->field(QStringLiteral("ANALITIC_ID")).label = QStringLiteral("№ запроса");
+    fdsShema->field(QStringLiteral("NAME")).label = QStringLiteral("Название");
+    fdsShema->field(QStringLiteral("XML")).label = QStringLiteral("Расположение полей");
     fdsShema->setNewRowHandler([this](Dataset& d, int row) {
         d.setCalculated(row, QStringLiteral("ANALITIC_ID"), fdsAnalitic->value(QStringLiteral("ID")));
     });
@@ -257,7 +265,7 @@ QString TfrmOlap::queryName() const { return fdsAnalitic->value(QStringLiteral("
 // list is stored first (with the slice it was made for), the cube is built
 // at once, and the layouts are read once the query has settled.
 void TfrmOlap::queryChanged() {
-    if (fdsAnalitic->state() != Dataset::State::Browse) return;
+    if (fdsAnalitic->state() != Dataset::State::Browse || returning) return;
     if (editing(*fdsShema)) {
         try {
             fdsShema->post();
@@ -265,10 +273,58 @@ void TfrmOlap::queryChanged() {
             reportFailure(failure.text);
             fdsShema->cancel();
         }
+    } else if (fdsAnalitic->value(QStringLiteral("ID")) != shownQuery) {
+        const LayoutChoice choice = settleChangedLayout();
+        if (choice != LayoutChoice::Leave) {
+            // Back to the query shown, once the list that moved has finished its own move.
+            QTimer::singleShot(0, this, [this, choice] {
+                returnToShownQuery();
+                // The new row takes the layout; the user names it in the list and posts it.
+                if (choice == LayoutChoice::SaveAsNew) {
+                    fdsShema->append();
+                    layoutsGrid->setFocus();
+                }
+            });
+            return;
+        }
     }
+    shownQuery = fdsAnalitic->value(QStringLiteral("ID"));
     fdsShema->setParam(QStringLiteral("MAS_ID"), fdsAnalitic->value(QStringLiteral("ID")));
     rebuildCube();
     layoutsTimer->start();
+}
+
+// The slice was rearranged since it was last applied or saved: before
+// another query's cube replaces it, the user may save it into the current
+// layout, or keep it for a new layout (staying on its query), or let it go.
+TfrmOlap::LayoutChoice TfrmOlap::settleChangedLayout() {
+    if (!analysis->isOpen() || analysis->layout() == unchangedLayout) return LayoutChoice::Leave;
+    const bool hasLayout = fdsShema->isOpen() && fdsShema->currentRow() >= 0;
+    const QString question =
+        hasLayout ? QStringLiteral("Расположение полей изменено. Сохранить изменения схемы «%1»?")
+                        .arg(fdsShema->value(QStringLiteral("NAME")).toString())
+                  : QStringLiteral("Расположение полей изменено и не сохранено. Сохранить его как новую схему?");
+    const auto answer = QMessageBox::question(this, windowTitle(), question,
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::No) return LayoutChoice::Leave;
+    if (answer != QMessageBox::Yes) return LayoutChoice::Stay;
+    if (!hasLayout) return LayoutChoice::SaveAsNew;
+    try {
+        saveLayout();
+        return LayoutChoice::Leave;
+    } catch (const Error& failure) {
+        reportFailure(failure.text);
+        fdsShema->cancel();
+        return LayoutChoice::Stay;
+    }
+}
+
+void TfrmOlap::returnToShownQuery() {
+    const int row = fdsAnalitic->locate(QStringLiteral("ID"), shownQuery);
+    if (row < 0) return;
+    returning = true;
+    fdsAnalitic->setCurrentRow(row);
+    returning = false;
 }
 
 void TfrmOlap::rebuildCube() {
@@ -281,6 +337,7 @@ void TfrmOlap::rebuildCube() {
     } catch (const Error& failure) {
         reportFailure(failure.text);
     }
+    unchangedLayout = analysis->layout();
 }
 
 void TfrmOlap::readLayouts() {
@@ -312,6 +369,7 @@ void TfrmOlap::applyCurrentLayout() {
             return;
         }
     }
+    unchangedLayout = analysis->layout();
     analysis->setCaption(queryName() + QStringLiteral(" - ") + fdsShema->value(QStringLiteral("NAME")).toString());
     if (!dropped.isEmpty()) reportFailure(droppedFieldsMessage(dropped));
 }
@@ -323,9 +381,10 @@ void TfrmOlap::keepLayoutInRow() {
 }
 
 void TfrmOlap::refreshData() {
-    const QString kept = analysis->layout();
+    const QString kept = analysis->layout(), unchanged = unchangedLayout;
     rebuildCube();
     if (!analysis->isOpen()) return;
+    unchangedLayout = unchanged;
     const QStringList dropped = analysis->applyLayout(kept);
     if (!dropped.isEmpty()) reportFailure(droppedFieldsMessage(dropped));
 }

@@ -5,6 +5,7 @@
 #include "childForm.h"
 
 #include <QStringList>
+#include <QVariant>
 
 class QPlainTextEdit;
 class QTabWidget;
@@ -62,7 +63,14 @@ private:
     void applyCurrentLayout();
     void keepLayoutInRow();
     void saveLayout();
+    enum class LayoutChoice { Leave, Stay, SaveAsNew };
+    LayoutChoice settleChangedLayout();
+    void returnToShownQuery();
     QString queryName() const;
+
+    QVariant shownQuery;      // the ID of the query whose cube is shown
+    QString unchangedLayout;  // the slice's layout as last applied, built or saved
+    bool returning = false;   // going back to the shown query after a cancelled switch
 };
 
 } // namespace tav

@@ -44,9 +44,21 @@ QString functionName(Aggregate a) { return nameOf(functionNames, int(a)); }
 
 // --- writing ----------------------------------------------------------------
 
+// An element's text; a carriage return goes as a character reference, since
+// a reader takes a raw one for a line feed.
+void writeText(QXmlStreamWriter& xml, const QString& element, const QString& text) {
+    xml.writeStartElement(element);
+    const QStringList lines = text.split(u'\r');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) xml.writeEntityReference(QStringLiteral("#13"));
+        if (!lines[i].isEmpty()) xml.writeCharacters(lines[i]);
+    }
+    xml.writeEndElement();
+}
+
 void writeKey(QXmlStreamWriter& xml, const QString& element, const QString& key) {
     if (key == nullKey) xml.writeEmptyElement(QStringLiteral("null"));
-    else xml.writeTextElement(element, key);
+    else writeText(xml, element, key);
 }
 
 void writeDimensions(QXmlStreamWriter& xml, const QString& zone, const QList<Dimension>& dims) {
@@ -89,7 +101,8 @@ QString saveLayout(const Slice& slice) {
     writeDimensions(xml, QStringLiteral("rows"), slice.rows);
     writeDimensions(xml, QStringLiteral("columns"), slice.columns);
     writeDimensions(xml, QStringLiteral("pages"), slice.pages);
-    if (!slice.measures.isEmpty()) {
+    // Measures on rows is kept without measures too: the ones added later go there.
+    if (!slice.measures.isEmpty() || slice.measuresOnRows) {
         xml.writeStartElement(QStringLiteral("measures"));
         if (slice.measuresOnRows) xml.writeAttribute(QStringLiteral("on"), QStringLiteral("rows"));
         for (const Measure& m : slice.measures) {
@@ -128,6 +141,8 @@ QString saveLayout(const Slice& slice) {
 
 namespace {
 
+// Every text taken from the XML reader is copied before it reads on: its
+// views point into a buffer that the next read may overwrite.
 class LayoutReader {
 public:
     explicit LayoutReader(const QString& text) : xml(text) {}
@@ -136,7 +151,7 @@ public:
         if (!xml.readNextStartElement()) fail(QStringLiteral("это не текст XML"));
         if (xml.name() != rootName) fail(QStringLiteral("это не схема кросс-таблицы"));
         bool ok = false;
-        const int version = xml.attributes().value(QStringLiteral("version")).toInt(&ok);
+        const int version = attribute(QStringLiteral("version")).toInt(&ok);
         if (!ok) fail(QStringLiteral("не указана версия"));
         if (version > layoutVersion)
             throw Error(QStringLiteral("Схема записана более новой версией программы (версия %1); "
@@ -157,14 +172,18 @@ private:
                         .arg(xml.columnNumber()));
     }
 
-    QString required(const QString& attribute) {
-        const QString v = xml.attributes().value(attribute).toString();
-        if (v.isEmpty()) fail(QStringLiteral("у элемента «%1» нет атрибута «%2»").arg(xml.name(), attribute));
+    QString attribute(const QString& name) const { return xml.attributes().value(name).toString(); }
+
+    QString required(const QString& name) {
+        const QString v = attribute(name);
+        if (v.isEmpty()) fail(QStringLiteral("у элемента «%1» нет атрибута «%2»").arg(xml.name(), name));
         return v;
     }
 
+    [[noreturn]] void unknownElement() { fail(QStringLiteral("неизвестный элемент «%1»").arg(xml.name())); }
+
     void element() {
-        const QStringView name = xml.name();
+        const QString name = xml.name().toString();
         if (name == u"rows") dimensions(slice.rows);
         else if (name == u"columns") dimensions(slice.columns);
         else if (name == u"pages") dimensions(slice.pages);
@@ -172,41 +191,42 @@ private:
         else if (name == u"filter") filter();
         else if (name == u"collapsed") collapsed();
         else if (name == u"totals") totals();
-        else fail(QStringLiteral("неизвестный элемент «%1»").arg(name));
+        else unknownElement();
     }
 
     void dimensions(QList<Dimension>& into) {
         while (xml.readNextStartElement()) {
-            if (xml.name() != u"dimension") fail(QStringLiteral("неизвестный элемент «%1»").arg(xml.name()));
+            if (xml.name() != u"dimension") unknownElement();
             Dimension d{required(QStringLiteral("field"))};
-            const QString parts = xml.attributes().value(QStringLiteral("parts")).toString();
+            const QStringList parts = attribute(QStringLiteral("parts")).split(u' ', Qt::SkipEmptyParts);
+            // A blank list of parts is the whole value, as no list is.
             if (!parts.isEmpty()) {
                 d.parts.clear();
-                for (const QString& p : parts.split(u' ', Qt::SkipEmptyParts)) {
+                for (const QString& p : parts) {
                     const auto part = valueOf(partNames, p);
                     if (!part) fail(QStringLiteral("неизвестная часть даты «%1»").arg(p));
                     d.parts.append(DatePart(*part));
                 }
             }
-            const QStringView sort = xml.attributes().value(QStringLiteral("sort"));
+            const QString sort = attribute(QStringLiteral("sort"));
             if (sort == u"measure") {
                 d.sort.by = AxisSort::By::Measure;
                 bool ok = false;
-                d.sort.measure = xml.attributes().value(QStringLiteral("measure")).toInt(&ok);
+                d.sort.measure = attribute(QStringLiteral("measure")).toInt(&ok);
                 if (!ok || d.sort.measure < 0) fail(QStringLiteral("неверный номер показателя сортировки"));
             } else if (!sort.isEmpty() && sort != u"label") {
                 fail(QStringLiteral("неизвестная сортировка «%1»").arg(sort));
             }
-            d.sort.descending = xml.attributes().value(QStringLiteral("order")) == u"descending";
+            d.sort.descending = attribute(QStringLiteral("order")) == u"descending";
             into.append(d);
             xml.skipCurrentElement();
         }
     }
 
     void measures() {
-        slice.measuresOnRows = xml.attributes().value(QStringLiteral("on")) == u"rows";
+        slice.measuresOnRows = attribute(QStringLiteral("on")) == u"rows";
         while (xml.readNextStartElement()) {
-            if (xml.name() != u"measure") fail(QStringLiteral("неизвестный элемент «%1»").arg(xml.name()));
+            if (xml.name() != u"measure") unknownElement();
             const QString field = required(QStringLiteral("field"));
             const QString function = required(QStringLiteral("function"));
             const auto f = valueOf(functionNames, function);
@@ -225,28 +245,29 @@ private:
             } else if (xml.name() == element) {
                 list.append(xml.readElementText());
             } else {
-                fail(QStringLiteral("неизвестный элемент «%1»").arg(xml.name()));
+                unknownElement();
             }
         }
         return list;
     }
 
+    // A filter that leaves nothing out is no filter.
     void filter() {
         const QString field = required(QStringLiteral("field"));
         const QStringList out = keys(QStringLiteral("exclude"));
-        slice.excluded[field].unite(QSet<QString>(out.begin(), out.end()));
+        if (!out.isEmpty()) slice.excluded[field].unite(QSet<QString>(out.begin(), out.end()));
     }
 
     void collapsed() {
-        const QStringView axis = xml.attributes().value(QStringLiteral("axis"));
+        const QString axis = attribute(QStringLiteral("axis"));
         if (axis != u"rows" && axis != u"columns") fail(QStringLiteral("неизвестная ось «%1»").arg(axis));
         const QStringList path = keys(QStringLiteral("member"));
         slice.collapsed(axis == u"rows" ? Axis::Rows : Axis::Columns).insert(path);
     }
 
     void totals() {
-        slice.rowTotals = xml.attributes().value(QStringLiteral("rows")) != u"off";
-        slice.columnTotals = xml.attributes().value(QStringLiteral("columns")) != u"off";
+        slice.rowTotals = attribute(QStringLiteral("rows")) != u"off";
+        slice.columnTotals = attribute(QStringLiteral("columns")) != u"off";
         xml.skipCurrentElement();
     }
 
@@ -270,11 +291,8 @@ private:
 
 } // namespace
 
-LoadedLayout loadLayout(const QString& text, const Cube& cube) {
-    LoadedLayout loaded;
-    loaded.slice = LayoutReader(text).read();
-    loaded.dropped = loaded.slice.keepFieldsOf(cube);
-    return loaded;
+Slice readLayout(const QString& text) {
+    return LayoutReader(text).read();
 }
 
 QString droppedFieldsMessage(const QStringList& dropped) {

@@ -19,8 +19,16 @@ struct LoadedLayout {
     QStringList dropped;   // the fields named in the layout that the cube lacks, by name
 };
 
-// Throws tav::Error with a one-line Russian message when the text is not a layout.
-LoadedLayout loadLayout(const QString& xml, const Cube& cube);
+// The slice a layout holds, whatever fields it names. Throws tav::Error with a
+// one-line Russian message when the text is not a layout.
+Slice readLayout(const QString& xml);
+
+// The layout for a cube: throws as readLayout does.
+inline LoadedLayout loadLayout(const QString& xml, const Cube& cube) {
+    LoadedLayout loaded{readLayout(xml), {}};
+    loaded.dropped = loaded.slice.keepFieldsOf(cube);
+    return loaded;
+}
 
 // The message for fields left out of a loaded layout; empty when none were.
 QString droppedFieldsMessage(const QStringList& dropped);

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tav::analytics {
@@ -98,19 +99,75 @@ ExportGrid exportGrid(const CrossTable& t, bool repeatHeadings, const QString& t
             if (measure < 0) continue;
             cell.kind = t.resultKind(measure);
             cell.text = t.text(r, c);
-            if (isNumeric(cell.kind)) cell.number = t.value(r, c);
+            if (!isNumeric(cell.kind)) continue;
+            if (const std::optional<ExactNumber> exact = t.exactValue(r, c)) {
+                cell.number = exact->toDouble();
+                cell.numberText = exact->plain();
+            } else if ((cell.number = t.value(r, c))) {
+                cell.numberText = plainNumber(*cell.number);
+            }
         }
+    g.notes = filterNotes(t);
     return g;
 }
 
+QStringList filterNotes(const CrossTable& t) {
+    const Slice& s = t.slice();
+    const Cube& cube = t.cube();
+    QStringList notes;
+    for (Zone zone : {Zone::Pages, Zone::Rows, Zone::Columns})
+        for (const Dimension& d : s.dimensions(zone)) {
+            const QSet<QString> out = s.excluded.value(d.field);
+            const int at = cube.fieldIndex(d.field);
+            if (out.isEmpty() || at < 0) continue;
+            const CubeField& field = cube.field(at);
+            std::vector<uint32_t> codes;
+            for (uint32_t code = field.hasNulls() ? 0 : 1; code < field.distinctCount(); ++code) codes.push_back(code);
+            std::sort(codes.begin(), codes.end(),
+                      [&](uint32_t a, uint32_t b) { return field.ranks()[a] < field.ranks()[b]; });
+            QStringList kept, left;
+            for (uint32_t code : codes)
+                (out.contains(field.key(code)) ? left : kept).append(t.format().value(field.kind(), field.value(code)));
+            const QString values = kept.isEmpty()               ? QStringLiteral("ничего")
+                                   : kept.size() <= left.size() ? kept.join(QStringLiteral(", "))
+                                                                : QStringLiteral("все, кроме ") + left.join(QStringLiteral(", "));
+            notes.append(QStringLiteral("%1: %2").arg(d.field, values));
+        }
+    return notes;
+}
+
+namespace {
+
+// "16384" as "16 384".
+QString grouped(qint64 n) {
+    QString digits = QString::number(n);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, u' ');
+    return digits;
+}
+
+} // namespace
+
+void checkSheetFits(const ExportGrid& g, const QString& format) {
+    const int notes = g.notes.isEmpty() ? 0 : int(g.notes.size()) + 1;
+    const qint64 rows = qint64(notes) + g.rows, columns = g.columns;
+    if (rows <= sheetRowLimit && columns <= sheetColumnLimit) return;
+    // Swapped, the row entries become columns and the column entries rows.
+    const qint64 swappedColumns = g.headingColumns + qint64(g.rows - g.headingRows);
+    const qint64 swappedRows = notes + g.headingRows + qint64(g.columns - g.headingColumns);
+    const bool fitsSwapped = swappedRows <= sheetRowLimit && swappedColumns <= sheetColumnLimit;
+    const QString what = columns > sheetColumnLimit
+                             ? QStringLiteral("столбцов в ней %1, а на листе %2 помещается не больше %3")
+                                   .arg(grouped(columns), format, grouped(sheetColumnLimit))
+                             : QStringLiteral("строк в ней %1, а на листе %2 помещается не больше %3")
+                                   .arg(grouped(rows), format, grouped(sheetRowLimit));
+    const QString advice = fitsSwapped ? QStringLiteral("поменяйте местами строки и столбцы")
+                                       : QStringLiteral("уберите часть полей или выгрузите ее в CSV");
+    throw SheetTooLarge(QStringLiteral("Кросс-таблица не помещается на лист: %1; %2.").arg(what, advice), fitsSwapped);
+}
+
 QString plainNumber(double v) {
-    QString text = QString::number(v, 'g', 15);
-    if (text.contains(u'e')) {
-        text = QString::number(v, 'f', 6);
-        while (text.contains(u'.') && text.endsWith(u'0')) text.chop(1);
-        if (text.endsWith(u'.')) text.chop(1);
-    }
-    return text;
+    const QString text = QString::number(v, 'g', 15);
+    return text.contains(u'e') ? withoutTrailingZeros(QString::number(v, 'f', 6)) : text;
 }
 
 QByteArray toCsv(const ExportGrid& g) {
@@ -120,11 +177,13 @@ QByteArray toCsv(const ExportGrid& g) {
         return u'"' + QString(field).replace(u'"', QStringLiteral("\"\"")) + u'"';
     };
     QString text;
+    for (const QString& note : g.notes) text += quoted(note) + QStringLiteral("\r\n");
+    if (!g.notes.isEmpty()) text += QStringLiteral("\r\n");
     for (int r = 0; r < g.rows; ++r) {
         QStringList fields;
         for (int c = 0; c < g.columns; ++c) {
             const ExportCell& cell = g.at(r, c);
-            fields.append(quoted(cell.number ? plainNumber(*cell.number) : cell.text));
+            fields.append(quoted(cell.number ? cell.numberText : cell.text));
         }
         text += fields.join(u',') + QStringLiteral("\r\n");
     }

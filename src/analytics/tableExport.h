@@ -4,9 +4,11 @@
 // headings (the corner names the row dimensions), totals headed "Итого".
 // Writers for CSV, XLSX and ODS turn that grid into the bytes of a file.
 #include "crossTable.h"
+#include "error.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -18,6 +20,7 @@ struct ExportCell {
     Role role = Role::Corner;
     QString text;                  // as the grid shows it
     std::optional<double> number;  // a value cell's number, when its kind is a number
+    QString numberText;            // the same as other programs read it, exact where the value is
     ValueKind kind = ValueKind::Text;
     bool total = false;
     bool measure = false;          // a measure's caption
@@ -31,6 +34,8 @@ struct ExportGrid {
     int headingRows = 0;
     int headingColumns = 0;
     QString title;
+    // Lines written above the table: the values its filters leave out.
+    QStringList notes;
     std::vector<ExportCell> cells;   // row by row
 
     ExportCell& at(int row, int column) { return cells[size_t(row) * size_t(columns) + size_t(column)]; }
@@ -45,12 +50,30 @@ QString cornerText(const CrossTable& table, int row, int column);
 // A sheet's name from a title: at most 31 characters, none of []:*?/\ .
 QString sheetName(const QString& title);
 
+// One line for each field that leaves values out (page fields first): the
+// field and the values kept, or all but those left out when that is shorter.
+QStringList filterNotes(const CrossTable& table);
+
+// A table that does not fit on a spreadsheet's sheet. `fitsSwapped`: it
+// would with rows and columns swapped.
+class SheetTooLarge final : public Error {
+public:
+    SheetTooLarge(const QString& message, bool fitsSwapped) : Error(message), fitsSwapped(fitsSwapped) {}
+    bool fitsSwapped;
+};
+// The most rows and columns a sheet holds, in XLSX and in the programs that open ODS.
+constexpr int sheetRowLimit = 1048576;
+constexpr int sheetColumnLimit = 16384;
+// Throws SheetTooLarge when the grid with its notes does not fit on a sheet.
+void checkSheetFits(const ExportGrid& grid, const QString& format);
+
 // `repeatHeadings`: every row and column carries all its headings (for other
 // programs); otherwise a heading shared by neighbours is written once and
 // spans them, as in the grid.
 ExportGrid exportGrid(const CrossTable& table, bool repeatHeadings, const QString& title = {});
 
-// A number as other programs read it: a point, no thousands separator.
+// A floating number as other programs read it: a point, no thousands
+// separator, 15 significant digits.
 QString plainNumber(double v);
 
 // UTF-8, comma-separated, RFC 4180 quoting, lines ended by CR LF.

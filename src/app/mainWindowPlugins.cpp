@@ -6,6 +6,7 @@
 #include "pluginManager.h"
 
 #include <QMenu>
+#include <QMessageBox>
 #include <QToolBar>
 
 namespace tav {
@@ -18,6 +19,9 @@ void TfrmMain::createPluginManager()
     kfPluginManager1->setToolbar(findChild<QToolBar *>(QStringLiteral("ToolBar")));
     kfPluginManager1->setFrame(workspace());
     kfPluginManager1->setLog([](const QString &message, bool withTime) { Log(message, withTime); });
+    kfPluginManager1->setOnError([this](const QString &message) {
+        QMessageBox::critical(this, QString(), message, QMessageBox::Ok);
+    });
 }
 
 void TfrmMain::loadPlugins(Database &db)

@@ -7,12 +7,6 @@
 
 namespace tav {
 
-QLocale programLocale(const QLocale &system)
-{
-    if (system.language() == QLocale::Russian) return system;
-    return QLocale(QLocale::Russian, QLocale::Russia);
-}
-
 QStringList qtTranslationFolders()
 {
     return {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),

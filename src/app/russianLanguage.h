@@ -3,7 +3,8 @@
 // dates and month names are written the Russian way, and Qt's own texts (the
 // buttons of question boxes, file dialogs, context menus of edit boxes) come
 // from Qt's Russian translation.
-#include <QLocale>
+#include "programLocale.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,10 +13,6 @@
 class QTranslator;
 
 namespace tav {
-
-// The locale the program writes numbers and dates with: the system's own when
-// it is a Russian one (ru_UA stays ru_UA), else Russian as spoken in Russia.
-QLocale programLocale(const QLocale &system);
 
 // Where Qt's translations are looked for: beside the program first, then Qt's own folder.
 QStringList qtTranslationFolders();

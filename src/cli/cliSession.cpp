@@ -8,8 +8,11 @@
 
 namespace tav::cli {
 
-Session::Session(QString programFolder, QString database, QString user)
-    : folder(std::move(programFolder)), databaseOption(std::move(database)), userOption(std::move(user)) {}
+Session::Session(QString programFolder, QString database, QString user, QString role)
+    : folder(std::move(programFolder)),
+      databaseOption(std::move(database)),
+      userOption(std::move(user)),
+      roleOption(std::move(role)) {}
 
 Database& Session::database() {
     if (db) return *db;
@@ -27,6 +30,7 @@ ConnectParams Session::connectParams() const {
     params.database = databaseOption.isEmpty() ? programDatabase(program, &store) : databaseOption;
     params.connectTimeout = connectTimeoutSeconds(&store);
     if (!userOption.isEmpty()) params.user = userOption;
+    params.role = roleOption;
     params.password = qEnvironmentVariable("ISC_PASSWORD");
     return params;
 }

@@ -19,7 +19,7 @@ class Session {
 public:
     // `programFolder`: where tav-cli lies; the program's database and settings
     // are found as the program itself would find them from there.
-    Session(QString programFolder, QString database, QString user);
+    Session(QString programFolder, QString database, QString user, QString role = {});
 
     // The connection: the database named by --database (a file or host:path),
     // else the one the program would open. The password of a server login
@@ -32,6 +32,7 @@ private:
     QString folder;
     QString databaseOption;
     QString userOption;
+    QString roleOption;
     std::unique_ptr<Database> db;
 };
 

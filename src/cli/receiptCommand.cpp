@@ -1,13 +1,14 @@
-// tav-cli receipt --member ID [--stamp "YYYY-MM-DD HH:MM:SS"] --out FILE.pdf:
+// tav-cli receipt --member ID [--stamp "YYYY-MM-DD HH:MM:SS[.mmm]"] --out FILE.pdf:
 // the cash receipt order of a payment, with the same variables the persons
-// window sets.
+// window sets. A time to the second finds the payment stamped within that
+// second; two such payments are named and refused, and a time with
+// milliseconds picks one of them.
 #include "cliCommands.h"
 #include "cliReports.h"
 #include "cliSession.h"
 
 #include "cashReceipt.h"
 #include "report.h"
-#include "reportStorage.h"
 
 #include <QDateTime>
 
@@ -32,17 +33,26 @@ int run(Session& session, const QStringList& arguments) {
     if (!ok) throw UsageError(QStringLiteral("Укажите персону: --member ID"));
     if (out.isEmpty()) throw UsageError(QStringLiteral("Укажите файл: --out ФАЙЛ.pdf"));
     checkOutputFormat(out);
+    // To the second, the payment stamped within that second; with milliseconds, that one.
     std::optional<QDateTime> at;
+    std::chrono::milliseconds within = std::chrono::seconds(1);
     if (!stamp.isEmpty()) {
         at = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        if (!at->isValid()) throw UsageError(QStringLiteral("Время платежа задается как \"ГГГГ-ММ-ДД ЧЧ:ММ:СС\": «%1»").arg(stamp));
+        if (!at->isValid()) {
+            at = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+            within = std::chrono::milliseconds(1);
+        }
+        if (!at->isValid())
+            throw UsageError(QStringLiteral("Время платежа задается как \"ГГГГ-ММ-ДД ЧЧ:ММ:СС\" "
+                                            "или \"ГГГГ-ММ-ДД ЧЧ:ММ:СС.ммм\": «%1»").arg(stamp));
     }
 
     Database& db = session.database();
-    const report::ReceiptPayment payment = report::ReadReceiptPayment(db, memberId, at);
+    const report::ReceiptPayment payment = report::ReadReceiptPayment(db, memberId, at, within);
     report::Report order;
     order.setDatabase(&db);
-    report::LoadReport(report::cashReceiptReportId, db, order, false);
+    // The persons window prints the order whatever the report's rights say; so does this.
+    loadStoredReport(db, report::cashReceiptReportId, order, false);
     report::SetReceiptVariables(order, payment);
     writeReport(order, out);
     return 0;
@@ -51,7 +61,7 @@ int run(Session& session, const QStringList& arguments) {
 } // namespace
 
 Command receiptCommand() {
-    return {QStringLiteral("receipt"), QStringLiteral("--member ID [--stamp \"ГГГГ-ММ-ДД ЧЧ:ММ:СС\"] --out ФАЙЛ.pdf"),
+    return {QStringLiteral("receipt"), QStringLiteral("--member ID [--stamp \"ГГГГ-ММ-ДД ЧЧ:ММ:СС[.ммм]\"] --out ФАЙЛ.pdf"),
             QStringLiteral("приходный кассовый ордер платежа (без --stamp — последнего платежа персоны)"), run};
 }
 

@@ -6,8 +6,6 @@
 
 #include "expression.h"
 #include "report.h"
-#include "reportExport.h"
-#include "reportStorage.h"
 
 namespace tav::cli {
 
@@ -53,12 +51,12 @@ int run(Session& session, const QStringList& arguments) {
     Database& db = session.database();
     report::Report stored;
     stored.setDatabase(&db);
-    if (!db.selectValue(QStringLiteral("select count(*) from ibe$reports where ibe$report_id = :id"),
-                        {{QStringLiteral("id"), reportId}})
-             .toInt())
-        throw Error(QStringLiteral("Отчета с номером %1 в базе нет").arg(reportId));
-    report::LoadReport(reportId, db, stored, false);
-    for (const auto& [name, expression] : variables) stored.setVariable(name, expression);
+    loadStoredReport(db, reportId, stored, true);
+    for (const auto& [name, expression] : variables) {
+        if (!hasVariable(stored, name))
+            throw Error(QStringLiteral("Переменной «%1» в отчете %2 нет").arg(name).arg(reportId));
+        stored.setVariable(name, expression);
+    }
     writeReport(stored, out);
     return 0;
 }

@@ -2,6 +2,8 @@
 // frame, found by their captions.
 #include "pluginManager.h"
 
+#include "database.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
@@ -72,6 +74,21 @@ QWidget *TkfPluginManager::hostAddChildWindow(void *host, QWidget *widget, const
 void TkfPluginManager::hostLog(void *host, const QString &message, bool withTime)
 {
     static_cast<const TkfPluginManager *>(host)->writeLog(message, withTime);
+}
+
+Firebird::IAttachment *TkfPluginManager::hostAttachment(void *host)
+{
+    const Database *db = static_cast<const TkfPluginManager *>(host)->FFibdatabase;
+    return db && db->isOpen() && !db->isConnectionLost() ? db->attachment() : nullptr;
+}
+
+void TkfPluginManager::hostFollowConnection(void *host, QObject *receiver,
+                                            void (*changed)(QObject *receiver, Firebird::IAttachment *attachment))
+{
+    if (!receiver || !changed)
+        return;
+    connect(static_cast<TkfPluginManager *>(host), &TkfPluginManager::attachmentChanged, receiver,
+            [receiver, changed](Firebird::IAttachment *attachment) { changed(receiver, attachment); });
 }
 
 } // namespace tav

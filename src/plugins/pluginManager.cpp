@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "error.h"
+#include "errorTranslator.h"
 #include "programFiles.h"
 #include "programSettings.h"
 
@@ -19,6 +20,7 @@
 #include <algorithm>
 
 #include <dlfcn.h>
+#include <firebird/Interface.h>
 
 namespace tav {
 
@@ -33,26 +35,70 @@ Function exported(void *library, const char *name)
     return library ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
 }
 
+// What a plug-in threw, in words; called inside a catch block.
+QString thrownText()
+{
+    try {
+        throw;
+    } catch (const Error &failure) {
+        return failure.text;
+    } catch (const Firebird::FbException &failure) {
+        return readStatus(failure.getStatus()).text;
+    } catch (const std::exception &failure) {
+        return QString::fromUtf8(failure.what());
+    } catch (...) {
+        return QStringLiteral("исключение неизвестного вида");
+    }
+}
+
+} // namespace
+
+bool TkfPluginManager::callPlugin(const QString &plugin, const std::function<void()> &call, bool atLoad) const
+{
+    try {
+        call();
+        return true;
+    } catch (...) {
+        const QString message = QStringLiteral("Ошибка модуля «%1»: %2").arg(plugin, thrownText());
+        if (!atLoad && showError)
+            showError(message);
+        else
+            writeLog(message, true);
+        return false;
+    }
+}
+
 // The picture a library gives with MAINICON, or none.
-QIcon libraryIcon(void *library)
+QIcon TkfPluginManager::libraryIcon(const QString &plugin, void *library) const
 {
     const auto icon = exported<TavPluginIconFunction>(library, "MAINICON");
     if (!icon)
         return {};
     std::size_t size = 0;
-    const unsigned char *bytes = icon(&size);
-    if (!bytes || size == 0)
+    const unsigned char *bytes = nullptr;
+    if (!callPlugin(plugin, [&] { bytes = icon(&size); }, true) || !bytes || size == 0)
         return {};
     const QImage image = QImage::fromData(bytes, int(size));
     return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
-} // namespace
-
 TkfPluginManager::TkfPluginManager(QObject *owner)
     : QObject(owner)
-    , services{TAV_PLUGIN_HOST_VERSION, int(sizeof(TavPluginHost)), this, &hostMainWindow, &hostAddChildWindow, &hostLog}
+    , services{TAV_PLUGIN_HOST_VERSION, int(sizeof(TavPluginHost)), this, &hostMainWindow, &hostAddChildWindow, &hostLog,
+               &hostAttachment, &hostFollowConnection}
 {
+}
+
+void TkfPluginManager::setFibDatabase(Database *db)
+{
+    if (FFibdatabase)
+        disconnect(FFibdatabase, nullptr, this, nullptr);
+    FFibdatabase = db;
+    if (!db)
+        return;
+    connect(db, &Database::connectionLost, this, [this] { emit attachmentChanged(nullptr); });
+    connect(db, &Database::reconnected, this, [this] { emit attachmentChanged(hostAttachment(this)); });
+    connect(db, &QObject::destroyed, this, [this] { FFibdatabase = nullptr; });
 }
 
 TkfPluginManager::~TkfPluginManager()
@@ -114,7 +160,10 @@ int TkfPluginManager::LoadPlugins()
         const auto pluginName = exported<TavPluginNameFunction>(handle, "PluginName");
         if (!pluginName)
             continue;   // stays loaded, gives no command
-        QAction *plugin = registerPlugin(name, pluginName(), handle);
+        QString caption;
+        if (!callPlugin(name, [&] { caption = QString::fromUtf16(pluginName()); }, true))
+            continue;   // the same: no command
+        QAction *plugin = registerPlugin(name, caption, handle);
         if (!actionBars.empty() && actionBars.front()) {
             actionBars.front()->addAction(plugin);
             if (plugin->statusTip().isEmpty())
@@ -129,10 +178,10 @@ int TkfPluginManager::LoadPlugins()
     return placed;
 }
 
-QAction *TkfPluginManager::registerPlugin(const QString &name, const char16_t *caption, void *library)
+QAction *TkfPluginManager::registerPlugin(const QString &name, const QString &caption, void *library)
 {
     auto *plugin = new QAction(this);
-    plugin->setText(caption ? QString::fromUtf16(caption) : QString());
+    plugin->setText(caption);
     plugin->setObjectName(name);
     plugin->setProperty("category", category);
     plugin->setProperty(TAV_PLUGIN_HOST_PROPERTY, QVariant::fromValue(static_cast<void *>(&services)));
@@ -143,7 +192,7 @@ QAction *TkfPluginManager::registerPlugin(const QString &name, const char16_t *c
             plugin->toggle();
         ExecutePlugin(plugin);
     });
-    plugin->setIcon(libraryIcon(library));
+    plugin->setIcon(libraryIcon(caption.isEmpty() ? name : caption, library));
     if (FMenuItem)
         FMenuItem->addAction(plugin);
     if (fToolBar)
@@ -184,13 +233,14 @@ void TkfPluginManager::ExecutePlugin(QAction *plugin)
     // The library is the one loaded at start; opening it again only raises its count.
     handle = loadLibrary(plugin->objectName());
     fFibPluginExec = exported<TavFibPluginExecFunction>(handle, "FibPluginExec");
+    const QString caption = plugin->text().isEmpty() ? plugin->objectName() : plugin->text();
     if (FFibdatabase && FFibdatabase->isOpen() && fFibPluginExec) {
-        fFibPluginExec(plugin, FFibdatabase->attachment());
+        callPlugin(caption, [&] { fFibPluginExec(plugin, FFibdatabase->attachment()); });
         return;
     }
     PluginExec = exported<TavPluginExecFunction>(handle, "PluginExec");
     if (PluginExec)
-        PluginExec(plugin);
+        callPlugin(caption, [&] { PluginExec(plugin); });
 }
 
 void TkfPluginManager::writeLog(const QString &message, bool withTime) const

@@ -6,6 +6,7 @@
 // the front or calls the library. The libraries stay loaded until the program ends.
 #include "tavPlugin.h"
 
+#include <QIcon>
 #include <QMdiArea>
 #include <QMenu>
 #include <QObject>
@@ -15,6 +16,9 @@
 
 #include <functional>
 #include <vector>
+
+// The attachment travels through the manager's signal as an opaque pointer.
+Q_DECLARE_OPAQUE_POINTER(Firebird::IAttachment *)
 
 namespace tav {
 
@@ -57,9 +61,10 @@ public:
     void setBaseFolder(const QString &folder) { base = folder; }
     bool autoloadPlugins() const { return FAutoloadPlugins; }
     void setAutoloadPlugins(bool on) { FAutoloadPlugins = on; }
-    // The connection INTERFACE is read on and whose attachment the plug-ins receive.
+    // The connection INTERFACE is read on and whose attachment the plug-ins receive;
+    // the plug-ins that follow it hear of its losses and reconnects.
     Database *fibDatabase() const { return FFibdatabase; }
-    void setFibDatabase(Database *db) { FFibdatabase = db; }
+    void setFibDatabase(Database *db);
     void setOnReadPlugin(ReadPluginHandler handler) { FOnReadPlugin = std::move(handler); }
     void setOnDone(DoneHandler handler) { FDone = std::move(handler); }
 
@@ -68,6 +73,11 @@ public:
     void setFrame(QMdiArea *frame);
     QMdiArea *frame() const { return mdi; }
     void setLog(LogHandler handler) { log = std::move(handler); }
+    // Shows the failure of a plug-in command (the program's error box); without it
+    // the failure goes to the log. A failure while the plug-ins are read always goes
+    // to the log.
+    using ErrorHandler = std::function<void(const QString &message)>;
+    void setOnError(ErrorHandler handler) { showError = std::move(handler); }
 
     // To be called once the owner has set the properties: loads the plug-ins when
     // autoloadPlugins() is on.
@@ -75,7 +85,8 @@ public:
     // Reads and registers the plug-ins; returns how many were placed on an action bar.
     // A failing "select name from interface" is written to the log, not thrown.
     int LoadPlugins();
-    // Runs one plug-in command.
+    // Runs one plug-in command. Whatever the plug-in throws is caught and reported
+    // with its name ("Ошибка модуля «Должники»: ..."); the program goes on.
     void ExecutePlugin(QAction *plugin);
 
     // Lists the stored reports whose group is the menu's "tag" property, for the
@@ -96,8 +107,10 @@ public:
     static bool isPluginName(const QString &name);
 
 private:
-    // Makes the command; the caption is copied at once.
-    QAction *registerPlugin(const QString &name, const char16_t *caption, void *library);
+    QAction *registerPlugin(const QString &name, const QString &caption, void *library);
+    QIcon libraryIcon(const QString &plugin, void *library) const;
+    // Runs a call into a plug-in and catches everything it throws; false when it threw.
+    bool callPlugin(const QString &plugin, const std::function<void()> &call, bool atLoad = false) const;
     bool ownsName(const QString &name) const;
     QString libraryPath(const QString &name) const;
     void *loadLibrary(const QString &name);
@@ -107,6 +120,9 @@ private:
     static QWidget *hostMainWindow(void *host);
     static QWidget *hostAddChildWindow(void *host, QWidget *widget, const QString &caption);
     static void hostLog(void *host, const QString &message, bool withTime);
+    static Firebird::IAttachment *hostAttachment(void *host);
+    static void hostFollowConnection(void *host, QObject *receiver,
+                                     void (*changed)(QObject *receiver, Firebird::IAttachment *attachment));
 
     void *handle = nullptr;                          // the library loaded last
     TavPluginExecFunction PluginExec = nullptr;      // the entry points found last
@@ -123,7 +139,12 @@ private:
     QPointer<QMdiArea> mdi;
     QString base;
     LogHandler log;
+    ErrorHandler showError;
     TavPluginHost services;
+
+signals:
+    // The attachment the plug-ins use changed: null when lost, the new one after a reconnect.
+    void attachmentChanged(Firebird::IAttachment *attachment);
 };
 
 } // namespace tav

@@ -18,9 +18,13 @@
 // The attachment is the host's Firebird connection (the object interface of the
 // client library fbclient, which the host has already loaded; link the plug-in against
 // it). It is borrowed: start and end your own transactions on it, never detach or
-// release it. It stays open while the program runs, so a window may keep it; call
-// addRef() and release() around any longer use if you want to be safe. A plug-in that
-// speaks the old ISC API gets a handle from it with fb_get_database_handle().
+// release it. It is sure to be valid only during the call. When the server is lost
+// and the user reconnects, the host opens a new attachment and frees the old one, so
+// a window that reads later must not keep it: it takes the attachment of the moment
+// from the host's services each time it reads (attachment, version 2), and may follow
+// the connection to read again after a reconnect (followConnection). A plug-in that
+// speaks the old ISC API gets a handle from the attachment of the moment with
+// fb_get_database_handle(), and likewise does not keep that handle.
 //
 // A window the plug-in shows as a child window of the program's frame (addChildWindow
 // below) is its window: while a child window whose caption equals the command's
@@ -33,6 +37,7 @@
 
 #include <cstddef>
 
+class QObject;
 class QWidget;
 namespace Firebird { class IAttachment; }
 
@@ -42,7 +47,7 @@ namespace Firebird { class IAttachment; }
 // tavPluginHost). The table only grows: a newer host appends entries and raises
 // version; check version before using an entry added after version 1.
 struct TavPluginHost {
-    int version;       // 1 for the table below
+    int version;       // 2 for the table below
     int size;          // sizeof the host's table, in bytes
     void *host;        // the host's own context: pass it back to every service
 
@@ -56,9 +61,20 @@ struct TavPluginHost {
     // Writes a line to the program's protocol window (which then comes up), with the
     // date and time in front when withTime is set.
     void (*log)(void *host, const QString &message, bool withTime);
+
+    // Version 2.
+    // The host's attachment as it is now; null while the connection is lost or closed.
+    // Valid until control returns to the program's event loop: take it again for every
+    // reading, never keep it.
+    Firebird::IAttachment *(*attachment)(void *host);
+    // Calls changed(receiver, attachment) whenever the host's attachment changes: with
+    // null when the connection is lost, with the new attachment after a reconnect. The
+    // calls stop when the receiver is destroyed.
+    void (*followConnection)(void *host, QObject *receiver,
+                             void (*changed)(QObject *receiver, Firebird::IAttachment *attachment));
 };
 
-enum { TAV_PLUGIN_HOST_VERSION = 1 };
+enum { TAV_PLUGIN_HOST_VERSION = 2 };
 
 // The name of the action's property through which the host passes its services.
 #define TAV_PLUGIN_HOST_PROPERTY "tavPluginHost"

@@ -48,10 +48,22 @@ PadegLibrary::~PadegLibrary()
 
 void *PadegLibrary::handle()
 {
-    for (auto file = files_.cbegin(); !handle_ && file != files_.cend(); ++file)
+    QStringList tried;
+    for (auto file = files_.cbegin(); !handle_ && file != files_.cend(); ++file) {
         handle_ = dlopen(QFile::encodeName(*file).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (handle_)
+            break;
+        // A bare name is looked for along the system's library path; a file that is
+        // there but does not load gets the loader's reason.
+        const bool bare = !file->contains(QLatin1Char('/'));
+        QString place = bare ? QStringLiteral("«%1» в системном пути библиотек").arg(*file)
+                             : QStringLiteral("«%1»").arg(*file);
+        if (!bare && QFile::exists(*file))
+            place += QStringLiteral(" (файл есть, но не загружается: %1)").arg(QString::fromLocal8Bit(dlerror()));
+        tried.append(place);
+    }
     if (!handle_)
-        throw SilentAbort();
+        throw PadegError(QStringLiteral("Библиотека склонения не загружена, искали: %1").arg(tried.join(QStringLiteral(", "))));
     return handle_;
 }
 

@@ -28,7 +28,7 @@ public:
     PadegLibrary(const PadegLibrary &) = delete;
     PadegLibrary &operator=(const PadegLibrary &) = delete;
 
-    // The library's handle; SilentAbort (which the user interface does not show) when no file loads.
+    // The library's handle; PadegError naming every file tried when none loads.
     void *handle();
     // Calls the export with the text in WIN1251 and a result buffer of the text's size + 10.
     QString decline(const char *exportName, const QString &text, int padeg);
@@ -39,7 +39,8 @@ private:
 };
 
 // The program's library: libpadeg.so from the executable's folder or <prefix>/lib/tav,
-// else from the system's library search path. Loaded on the first call; SilentAbort while it cannot be loaded.
+// else from the system's library search path. Loaded on the first call; PadegError naming
+// where it was looked for while it cannot be loaded.
 void *LoadPadegLibrary();
 QString DeclineFIO(const QString &fio, int padeg);
 QString DeclineAppointment(const QString &post, int padeg);

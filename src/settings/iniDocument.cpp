@@ -1,5 +1,7 @@
 #include "iniDocument.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 
 namespace tav {
@@ -30,7 +32,8 @@ enum class Part { Section, Name, Value };
 
 // Whether the text reads back as it is when written without quotes: no line
 // break, no blank at either end (reading trims them), no opening quote; a name
-// may neither hold "=" (it ends the name) nor open like a section or a comment.
+// may neither hold "=" (it ends the name) nor open like a section or a comment,
+// nor with a byte-order mark (one at the start of the file is not read).
 bool writablePlain(const QString &text, Part part)
 {
     if (text.contains(u'\n') || text.contains(u'\r') || text != text.trimmed() || text.startsWith(u'"'))
@@ -38,7 +41,7 @@ bool writablePlain(const QString &text, Part part)
     if (part != Part::Name)
         return true;
     return !text.isEmpty() && !text.contains(u'=') && !text.startsWith(u'[') && !text.startsWith(u';')
-        && !text.startsWith(u'#');
+        && !text.startsWith(u'#') && !text.startsWith(QChar::ByteOrderMark);
 }
 
 // Any other text goes in double quotes, with \\, \" and the line breaks \n and
@@ -110,9 +113,11 @@ qsizetype nameEnd(QStringView line)
 IniDocument IniDocument::parse(const QByteArray &utf8)
 {
     IniDocument document;
-    QString text = QString::fromUtf8(utf8);
-    if (text.startsWith(QChar::ByteOrderMark))
-        text.remove(0, 1);
+    // A byte-order mark is one only at the start of the file; elsewhere it is a
+    // character of the text.
+    const QByteArrayView bom("\xEF\xBB\xBF");
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString text = decoder(utf8.startsWith(bom) ? utf8.sliced(bom.size()) : utf8);
 
     QString section;
     for (QStringView raw : QStringView(text).split(u'\n')) {

@@ -2,8 +2,13 @@
 // payments (cubeFixture.h).
 #include "crossTable.h"
 #include "cubeFixture.h"
+#include "qtPrinting.h"
+#include "tableExport.h"
 
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
 
 using namespace tav::analytics;
 using tav::analytics::test::paymentsCube;
@@ -246,4 +251,81 @@ TEST(Slice, PlacingMovingAndRemovingFields) {
     s.excluded["Вид"] = {"Свет"};
     s.remove(Zone::Rows, 0);   // its filter goes with it
     EXPECT_FALSE(s.excluded.contains("Вид"));
+}
+
+namespace {
+
+// A cube of one field holding these values, one row each.
+std::unique_ptr<Cube> oneFieldCube(ValueKind kind, const QVariantList& values) {
+    auto cube = std::make_unique<Cube>();
+    cube->begin({{"Значение", kind}});
+    for (const QVariant& v : values) cube->appendRow({v});
+    cube->finish();
+    return cube;
+}
+
+} // namespace
+
+TEST(CrossTable, GroupsMembersAsTheDatabaseComparesThem) {
+    struct Case { const char* what; ValueKind kind; QVariantList values; QMap<QString, QString> counts; };
+    const qint64 big = 9007199254740992;   // 2^53: beyond it doubles skip odd integers
+    const Case cases[] = {
+        {"integers beyond 2^53", ValueKind::Integer, {big, big + 1, big + 1, -(big + 1)},
+         {{"-9007199254740993", "1"}, {"9007199254740992", "1"}, {"9007199254740993", "2"}, {"Итого", "4"}}},
+        {"texts differing in trailing blanks", ValueKind::Text, {"а", "а ", "а   ", "б", " б", "", "  "},
+         {{"а", "3"}, {"б", "1"}, {" б", "1"}, {"", "2"}, {"Итого", "7"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto cube = oneFieldCube(c.kind, c.values);
+        const CrossTable t(*cube, slice({{"Значение"}}, {}, {{"Значение", Aggregate::Count}}), cFormat);
+        QMap<QString, QString> counts;
+        for (int r = 0; r < t.entryCount(Axis::Rows); ++r) {
+            const QString label = t.heading(Axis::Rows, r, 0).text;
+            EXPECT_FALSE(counts.contains(label)) << "two members read " << label.toStdString();
+            counts.insert(label, t.text(r, 0));
+        }
+        EXPECT_EQ(counts, c.counts);
+    }
+}
+
+TEST(CrossTable, ExactValuesAggregateWithoutBinaryNoiseAndAnAverageIsRoundedOnce) {
+    struct Case { const char* what; ValueKind kind; QVariantList values; Aggregate fn; QString shown; QString written; };
+    QVariantList dimes;
+    for (int i = 0; i < 10000; ++i) dimes.append(0.1);
+    const qint64 big = 9007199254740993;
+    const Case cases[] = {
+        {"ten thousand dimes", ValueKind::Float, dimes, Aggregate::Sum, "1,000.00", "1000"},
+        {"charges and payments that cancel out", ValueKind::Float, {-0.1, -0.1, -0.1, 0.3}, Aggregate::Sum, "0.00", "0"},
+        {"a half kopeck rounds away from zero", ValueKind::Float, {1.00, 1.01}, Aggregate::Average, "1.01", "1.005"},
+        {"a negative half kopeck too", ValueKind::Float, {-1.00, -1.01}, Aggregate::Average, "-1.01", "-1.005"},
+        {"a third", ValueKind::Float, {0.0, 0.0, 1.0}, Aggregate::Average, "0.33", "0.333333333333333"},
+        // A computed double is no short decimal: the field is summed in doubles as before.
+        {"a floating column of computed values", ValueKind::Float, {0.1 + 0.2, 1e-12}, Aggregate::Sum, "0.30",
+         "0.300000000001"},
+        {"big integers", ValueKind::Integer, {big, qint64(1)}, Aggregate::Sum, "9,007,199,254,740,994", "9007199254740994"},
+        {"the largest of big integers", ValueKind::Integer, {big - 1, big}, Aggregate::Max, "9,007,199,254,740,993",
+         "9007199254740993"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto cube = oneFieldCube(c.kind, c.values);
+        const CrossTable t(*cube, slice({}, {}, {{"Значение", c.fn}}), cFormat);
+        EXPECT_EQ(t.text(0, 0), c.shown);
+        const QStringList lines = QString::fromUtf8(toCsv(exportGrid(t, true))).split("\r\n", Qt::SkipEmptyParts);
+        EXPECT_EQ(lines.value(lines.size() - 1).section(u',', -1), c.written);
+    }
+}
+
+TEST(ExactNumber, ReadsAsTheNearestDoubleWhateverTheCLocalesDecimalPoint) {
+    const std::string former = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) GTEST_SKIP() << "no ru_RU.UTF-8 locale here";
+    struct Case { ExactNumber exact; double nearest; };
+    const Case cases[] = {
+        {ExactNumber(WideInt(900719925474099301), 2), 9007199254740994.0},   // 9007199254740993.01
+        {ExactNumber(1, 0, 3), 1.0 / 3},
+        {ExactNumber(-82281338, 2), -822813.38},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.exact.toDouble(), c.nearest) << c.exact.plain().toStdString();
+    std::setlocale(LC_NUMERIC, former.c_str());
 }

@@ -101,10 +101,7 @@ TEST(SpreadsheetExports, OpenInAnotherProgramWithTheGridsHeadingsValuesAndTotals
                 const ExportCell& cell = grid.at(r, c);
                 const QString got = rows[r].value(c);
                 if (cell.number) {
-                    bool ok = false;
-                    const double value = QString(got).replace(u',', u'.').toDouble(&ok);
-                    ASSERT_TRUE(ok) << r << "," << c << ": " << got.toStdString();
-                    EXPECT_NEAR(value, *cell.number, 1e-9) << r << "," << c;
+                    EXPECT_EQ(got, cell.numberText) << r << "," << c;   // the amount to the kopeck, as written
                     ++numbers;
                     totals += cell.total ? 1 : 0;
                 } else {
@@ -124,4 +121,26 @@ TEST(SpreadsheetExports, TheFormatFollowsTheFilesExtension) {
     EXPECT_EQ(exportFormatOf("b.ods"), ExportFormat::Ods);
     EXPECT_EQ(exportFormatOf("b.csv"), ExportFormat::Csv);
     EXPECT_THROW(exportFormatOf("b.xls"), tav::Error);
+}
+
+TEST(SpreadsheetExports, ATableWiderThanASheetIsRefusedNotCut) {
+    // 16,384 members and their total beside the row headings: two columns too many.
+    auto cube = std::make_unique<Cube>();
+    cube->begin({{"Бокс", ValueKind::Integer}});
+    for (int i = 0; i < 16384; ++i) cube->appendRow({i});
+    cube->finish();
+    Slice s;
+    s.columns = {{"Бокс"}};
+    s.measures = {{"Бокс", Aggregate::Count}};
+    const ExportGrid grid = exportGrid(CrossTable(*cube, s), false);
+    ASSERT_EQ(grid.columns, 16386);
+    for (const auto& write : {&toXlsx, &toOds}) {
+        try {
+            write(grid);
+            ADD_FAILURE() << "a sheet of " << grid.columns << " columns was written";
+        } catch (const tav::Error& e) {
+            EXPECT_TRUE(e.text.contains("16 386") && e.text.contains("16 384")) << e.text.toStdString();
+        }
+    }
+    EXPECT_FALSE(toCsv(grid).isEmpty());   // a text file has no such limit
 }

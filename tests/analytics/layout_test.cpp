@@ -85,16 +85,17 @@ TEST(Layout, ADamagedLayoutIsRefusedWithAClearMessage) {
     }
 }
 
-TEST(CubeFormat, ShowsEachKindInItsFormatWithAPointForDecimals) {
+TEST(CubeFormat, ShowsEachKindInItsFormatWithTheLocalesSeparators) {
     struct Case { QLocale locale; ValueKind kind; QVariant value; QString shown; };
     const QLocale c = QLocale::c(), ru(QLocale::Russian, QLocale::Russia);
     const Case cases[] = {
         {c, ValueKind::Float, 1234567.125, "1,234,567.13"},
-        {ru, ValueKind::Float, -1234.5, "-1\u00A0234.50"},
+        {ru, ValueKind::Float, -1234.5, "-1\u00A0234,50"},
         {c, ValueKind::Float, -0.001, "0.00"},   // no minus before a zero
-        {ru, ValueKind::Currency, 5556.0, "5\u00A0556.00 ₽"},
-        {c, ValueKind::Integer, qint64(1234567), "1234567"},
+        {ru, ValueKind::Currency, 5556.0, "5\u00A0556,00 ₽"},
+        {c, ValueKind::Integer, qint64(1234567), "1234567"},   // a member: a number of a thing, ungrouped
         {c, ValueKind::Integer, qint64(-17), "-17"},
+        {ru, ValueKind::Integer, qint64(9007199254740993), "9007199254740993"},
         {c, ValueKind::Date, QDate(2026, 12, 14), "14/12/2026"},
         {ru, ValueKind::Date, QDate(2026, 12, 14), "14.12.2026"},
         {ru, ValueKind::DateTime, QDateTime(QDate(2026, 1, 2), QTime(13, 45)), "02.01.2026"},
@@ -107,38 +108,24 @@ TEST(CubeFormat, ShowsEachKindInItsFormatWithAPointForDecimals) {
         EXPECT_EQ(CubeFormat(k.locale).value(k.kind, k.value), k.shown) << k.shown.toStdString();
     EXPECT_EQ(CubeFormat(ru).datePart(DatePart::Month, 3), "Март");
     EXPECT_EQ(CubeFormat(ru).datePart(DatePart::Quarter, 2), "2 квартал");
-    struct Status { double v; const char* shown; };
-    for (const Status s : {Status{12.5, "12.5"}, Status{12.0, "12"}, Status{-0.004, "0"}, Status{1234.567, "1234.57"}})
-        EXPECT_EQ(CubeFormat::status(s.v), s.shown);
-}
 
-TEST(DataQuery, OnlyAPlainSelectGetsThroughTheTextCheck) {
-    struct Case { const char* sql; bool runs; };
-    const Case cases[] = {
-        {"select * from pay", true},
-        {"  -- payments\n/* all */ SELECT amount from pay", true},
-        {"with t as (select 1 a from rdb$database) select a from t", true},
-        {"select 'gen_id(x, 1)' as \"next value for\" from rdb$database", true},
-        {"update pay set amount = 0", false},
-        {"delete from pay", false},
-        {"execute block returns (n integer) as begin delete from pay; n = 1; suspend; end", false},
-        {"execute procedure box_list(1)", false},
-        {"select gen_id(gen_member_id, 100) from rdb$database", false},
-        {"select next value for gen_member_id from rdb$database", false},
-        {"select amount from pay where kind = 2 with lock", false},
-        {"select amount from pay for update of amount", false},
-        {"select 'with lock' as \"for update\" from rdb$database", true},
-        {"", false},
+    // Measures: every numeric kind grouped, exact values rounded once.
+    struct Measure { QLocale locale; ValueKind kind; ExactNumber value; QString shown; };
+    const Measure measures[] = {
+        {ru, ValueKind::Integer, ExactNumber(1661244, 0), "1\u00A0661\u00A0244"},
+        {c, ValueKind::Integer, ExactNumber(-1661244, 0), "-1,661,244"},
+        {ru, ValueKind::Float, ExactNumber(56079000, 2), "560\u00A0790,00"},
+        {ru, ValueKind::Float, ExactNumber(-4, 3), "0,00"},
+        {ru, ValueKind::Float, ExactNumber(2010, 3, 2), "1,01"},   // 1.005 exactly, half away from zero
+        {c, ValueKind::Currency, ExactNumber(-1234567891, 4), "-123,456.79"},
     };
-    for (const Case& c : cases) {
-        bool ran = true;
-        try {
-            checkSelectText(QString::fromUtf8(c.sql));
-        } catch (const Error&) {
-            ran = false;
-        }
-        EXPECT_EQ(ran, c.runs) << c.sql;
-    }
+    for (const Measure& m : measures)
+        EXPECT_EQ(CubeFormat(m.locale).number(m.kind, m.value), m.shown) << m.shown.toStdString();
+
+    struct Status { QLocale locale; double v; const char* shown; };
+    for (const Status& s : {Status{c, 12.5, "12.5"}, Status{ru, 12.5, "12,5"}, Status{c, 12.0, "12"},
+                           Status{c, -0.004, "0"}, Status{ru, 1234.567, "1234,57"}})
+        EXPECT_EQ(CubeFormat(s.locale).status(s.v), s.shown);
 }
 
 TEST(CsvExport, HeadingsFirstTotalsHeadedItogoQuotedAsRfc4180) {

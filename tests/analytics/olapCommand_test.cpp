@@ -5,12 +5,10 @@
 #include "sliceLayout.h"
 #include "storedQueries.h"
 #include "tableExport.h"
+#include "runTool.h"
 #include "testDatabase.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -35,17 +33,7 @@ struct OlapCommand : ::testing::Test {
         return exportBytes(*analysis.table(), format, title);
     }
 
-    // Runs the tool on the test database, which this process lets go first
-    // (the embedded engine gives a database file to one process at a time).
-    int run(const QStringList& arguments) {
-        if (t.db().isOpen()) t.db().close();
-        QProcess tool;
-        tool.start(QDir(QCoreApplication::applicationDirPath()).filePath("tav-cli"),
-                   QStringList{"--database", t.params().database} + arguments);
-        tool.waitForFinished(60000);
-        error = QString::fromUtf8(tool.readAllStandardError());
-        return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    }
+    int run(const QStringList& arguments) { return test::runTool(t, arguments, error); }
     QByteArray written(const QString& name) {
         QFile f(dir.filePath(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -104,4 +92,21 @@ TEST_F(OlapCommand, EveryFailureIsOneLineOnStderrAndNoFile) {
         EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
         EXPECT_FALSE(QFile::exists(dir.filePath("x.csv")));
     }
+}
+
+TEST_F(OlapCommand, ATableTooWideForASheetIsOneRussianLineAndNoFile) {
+    t.db().execute("create table wide_rows (n integer)");
+    t.db().execute("insert into wide_rows with recursive k (i) as (select 0 from rdb$database union all "
+                   "select i + 1 from k where i < 127) select a.i * 128 + b.i from k a cross join k b");
+    t.db().execute("insert into analitic (id, name, select_sql) values (78, 'Широкий', 'select n as \"Н\" from wide_rows')");
+    for (const QString name : {"wide.xlsx", "wide.ods"}) {
+        EXPECT_EQ(run({"olap", "78", "--columns", "Н", "--measure", "count:Н", "--out", dir.filePath(name)}), 1);
+        EXPECT_TRUE(error.contains("не помещается")) << error.toStdString();
+        EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath(name)));
+    }
+    // Rows and columns swapped, it fits.
+    EXPECT_EQ(run({"olap", "78", "--rows", "Н", "--measure", "count:Н", "--out", dir.filePath("tall.xlsx")}), 0)
+        << error.toStdString();
+    EXPECT_TRUE(written("tall.xlsx").startsWith("PK"));
 }

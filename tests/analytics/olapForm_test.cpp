@@ -2,7 +2,7 @@
 // current query, its layouts read once the query has settled, the first
 // layout applied, layouts saved from the slice, statements that are not
 // plain selects refused, and the slice grid's zones, drill-through and exports.
-#include "olapForm.h"
+#include "olapWindowFixture.h"
 
 #include "analysis.h"
 #include "crossGrid.h"
@@ -11,63 +11,22 @@
 #include "drillThrough.h"
 #include "recordNavigator.h"
 #include "sliceZones.h"
-#include "testDatabase.h"
 
-#include <QDropEvent>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace tav;
 using namespace tav::analytics;
+using tav::test::OlapWindowTest;
+using tav::test::paymentsQuery;
 
-namespace {
-
-const QString paymentsQuery = "Платежи по месяцам и видам";
-
-struct OlapWindowTest : ::testing::Test {
-    test::TestDatabase t{test::TestDatabase::Content::Demo};
-    QStringList errors;
-
-    std::unique_ptr<TfrmOlap> openWindow(Database& db) {
-        auto window = std::make_unique<TfrmOlap>(db);
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        window->setErrorHandler([this](const QString& text) { errors.append(text); });
-        window->resize(1200, 700);
-        return window;
-    }
-    std::unique_ptr<TfrmOlap> openWindow() { return openWindow(t.db()); }
-
-    // The layouts are read once the current query has stayed for a while.
-    bool settle(TfrmOlap& w) {
-        const bool settled =
-            QTest::qWaitFor([&] { return !w.layoutsTimer->isActive() && w.fdsShema->isOpen(); }, 2000);
-        if (!settled) ADD_FAILURE() << "not settled: " << errors.join("\n").toStdString();
-        return settled;
-    }
-    static void selectQuery(TfrmOlap& w, const QString& name) {
-        w.fdsAnalitic->setCurrentRow(w.fdsAnalitic->locate("NAME", name));
-    }
-    QVariant stored(const QString& sql, const QVariantMap& params = {}) { return t.db().selectValue(sql, params); }
-
-    // The application passes a drop on only within a drag it runs itself, so
-    // the event goes straight to the widget's own handler.
-    static void drop(QWidget& target, const DraggedItem& item, const QPoint& at = {1, 1}) {
-        std::unique_ptr<QMimeData> data(dragData(item));
-        QDropEvent event(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        static_cast<QObject&>(target).event(&event);
-    }
-};
-
-} // namespace
 
 TEST_F(OlapWindowTest, OpensOnTheFirstQueryAndAppliesItsFirstLayoutByNameOnceSettled) {
     auto w = openWindow();
@@ -95,7 +54,7 @@ TEST_F(OlapWindowTest, OpensOnTheFirstQueryAndAppliesItsFirstLayoutByNameOnceSet
     EXPECT_EQ(w->sliceGrid->statusLabel()->text(), QString("Записей: %1 из %2    Значение: %3")
                                                        .arg(table.filteredRowCount())
                                                        .arg(w->analysis->cube().rowCount())
-                                                       .arg(CubeFormat::status(*table.value(total, all))));
+                                                       .arg(table.format().status(*table.value(total, all))));
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
@@ -242,6 +201,7 @@ TEST_F(OlapWindowTest, StatementsThatWouldChangeDataAreRefusedAndChangeNothing) 
         "delete from pay",
         "execute block returns (n integer) as begin delete from pay; n = 1; suspend; end",
         "select gen_id(gen_member_id, 1000) as n from rdb$database",
+        "select q'{'}' as A, gen_id(gen_member_id, 1000) as G from rdb$database",
         "select amount from pay with lock",
         "select amount from pay for update",
         // Passes every check of the text; the read-only transaction stops it.
@@ -364,6 +324,9 @@ TEST_F(OlapWindowTest, ExportsFromTheToolbarWriteTheFileWhole) {
     w->sliceGrid->aExportCsv->trigger();
     QFile csv(dir.filePath("оплаты.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    // The page filter the layout applies stands above the table.
+    EXPECT_EQ(QString::fromUtf8(csv.readLine()), "Операция: Оплачено\r\n");
+    EXPECT_EQ(csv.readLine(), "\r\n");
     EXPECT_TRUE(csv.readLine().startsWith("Дата (год),Дата (месяц)"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }

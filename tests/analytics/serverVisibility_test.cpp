@@ -52,26 +52,8 @@ struct ServerAnalyticsVisibility : ::testing::Test {
                              .arg(id)
                              .arg(rights[id - 1]));
         t = std::make_unique<TestDatabase>(server, setUp);
-        // Each change of the users in a connection of its own, committed as it
-        // closes: of two users created in one transaction and committed with
-        // commit retaining, the server kept only the first.
-        for (const QString& user : {kassir, stranger}) asAdministrator(QString("create user %1 password 'kassa'").arg(user));
-        asAdministrator(QString("grant %1 to %2").arg(role, kassir));
-    }
-    void asAdministrator(const QString& sql) const {
-        Database db;
-        db.open(t->params());
-        db.execute(sql);
-        db.close();
-    }
-    void TearDown() override {
-        if (!t) return;
-        for (const QString& user : {kassir, stranger}) {
-            try {
-                asAdministrator(QString("drop user %1").arg(user));
-            } catch (const Error&) {
-            }
-        }
+        for (const QString& user : {kassir, stranger}) t->createLogin(user, "kassa");
+        t->executeAlone(QString("grant %1 to %2").arg(role, kassir));
     }
 
     ConnectParams as(const QString& user, const QString& withRole) const {

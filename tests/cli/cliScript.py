@@ -14,8 +14,14 @@ def check(condition, what):
         print('FAILED:', what)
 
 
-def run(*args):
-    return subprocess.run([os.path.join(bin_dir, 'tav-cli'), *args], capture_output=True, text=True, timeout=600)
+def run(*args, env=None, program=None):
+    """Runs tav-cli (or a copy of it at `program`), in the given environment."""
+    return subprocess.run([program or os.path.join(bin_dir, 'tav-cli'), *args], capture_output=True, text=True,
+                          timeout=600, env=env)
+
+
+# The usual environment of a scheduled job: no language at all.
+plain_c = dict(os.environ, LANG='C', LC_ALL='C')
 
 
 def demo_database(folder):

@@ -11,7 +11,7 @@ import tempfile
 
 import vobject
 
-from cliScript import check, demo_database, finish, run
+from cliScript import check, demo_database, finish, plain_c, run
 
 
 def cards_in(folder):
@@ -53,6 +53,15 @@ with tempfile.TemporaryDirectory() as work:
     check(again.returncode == 0, 'second run exits 0: ' + again.stderr)
     second = cards_in(out)
     check(sorted(second) == sorted(list(first) + ['friend.vcf']), 'the second run replaced the cards and kept the friend')
+
+    # Under LANG=C the balances are written the program's Russian way: a decimal comma.
+    plain = os.path.join(work, 'plain')
+    done = run('--database', database, 'contacts', '--out', plain, env=plain_c)
+    check(done.returncode == 0, 'the run under LANG=C exits 0: ' + done.stderr)
+    balances = [b for cards in cards_in(plain).values() for c in cards if hasattr(c, 'title')
+                for b in re.findall(r'=(-?[0-9.,]+)', c.title.value)]
+    check(any(',' in b for b in balances) and not any('.' in b for b in balances),
+          'balances with a decimal comma under LANG=C: ' + ' '.join(balances[:5]))
 
     usage = run('--database', database, 'contacts')
     check(usage.returncode == 2 and usage.stderr.strip() != '', 'no folder is a usage error')

@@ -7,10 +7,11 @@ Usage: reportCommands_test.py BIN_DIR"""
 import glob
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 
-from cliScript import check, demo_database, finish, run
+from cliScript import bin_dir, check, demo_database, finish, plain_c, run
 
 
 def isql(database, sql):
@@ -43,7 +44,7 @@ with tempfile.TemporaryDirectory() as work:
                           "order by p.member_id, p.stamp desc;\n")
     field = dict(re.findall(r'^(\w+)\s+(.*?)\s*$', rows, re.M))
     member = field['ID']
-    latest = isql(database, f"set list on; select first 1 n, amount from pay where member_id = {member} "
+    latest = isql(database, f"set list on; select first 1 n, amount, stamp from pay where member_id = {member} "
                             "order by stamp desc;\n")
     latest = dict(re.findall(r'^(\w+)\s+(.*?)\s*$', latest, re.M))
     first = isql(database, f"set list on; select first 1 n, amount, stamp from pay where member_id = {member} "
@@ -70,6 +71,46 @@ with tempfile.TemporaryDirectory() as work:
     check(done.returncode == 0, 'receipt --stamp exits 0: ' + done.stderr)
     if done.returncode == 0:
         check(first['N'] in pdf_text(earlier), 'the earlier payment number ' + first['N'])
+
+    # Under LANG=C (a scheduled job) the order is written the program's Russian way.
+    plain = os.path.join(work, 'plain.pdf')
+    done = run('--database', database, 'receipt', '--member', member, '--out', plain, env=plain_c)
+    check(done.returncode == 0, 'receipt under LANG=C exits 0: ' + done.stderr)
+    text = pdf_text(plain)
+    year, month, day = latest['STAMP'][:10].split('-')
+    check(f'{day}.{month}.{year}' in text, f'the date as {day}.{month}.{year} under LANG=C')
+    whole, cents = ('%.2f' % float(latest['AMOUNT'])).split('.')
+    grouped = r'[\s\u00a0\u202f]?'.join(re.findall(r'\d{1,3}(?=(?:\d{3})*$)', whole))
+    check(re.search(grouped + ',' + cents, text) is not None, f'the amount {whole},{cents} with a decimal comma')
+    check(re.search(r'\d,\d{3}\.\d\d\b|\b\d{1,2}/\d{1,2}/\d\d\b', text) is None, 'no "2,469.50" nor "3/7/31"')
+
+    # A payment entered in the window carries milliseconds: a time to the second finds it;
+    # two in one second are named and refused, and a time with milliseconds picks one.
+    isql(database, f"insert into pay (member_id, stamp, amount, kind, doc, n) values ({member}, "
+                   "'2031-03-05 10:20:30.456', 2469.5, 1, 'Окно', 7701);\ncommit;\n")
+    second = os.path.join(work, 'second.pdf')
+    done = run('--database', database, 'receipt', '--member', member, '--stamp', '2031-03-05 10:20:30', '--out', second)
+    check(done.returncode == 0 and '7701' in pdf_text(second), 'a stamp to the second finds 10:20:30.456: ' + done.stderr)
+    isql(database, f"insert into pay (member_id, stamp, amount, kind, doc, n) values ({member}, "
+                   "'2031-03-05 10:20:30.789', 100, 1, 'Окно', 7702);\ncommit;\n")
+    if os.path.exists(second):
+        os.remove(second)
+    done = run('--database', database, 'receipt', '--member', member, '--stamp', '2031-03-05 10:20:30', '--out', second)
+    fails_cleanly(done, second, 'two payments in one second')
+    check('10:20:30.456' in done.stderr and '10:20:30.789' in done.stderr, 'both payments named: ' + done.stderr)
+    done = run('--database', database, 'receipt', '--member', member, '--stamp', '2031-03-05 10:20:30.789', '--out', second)
+    check(done.returncode == 0 and '7702' in pdf_text(second), 'milliseconds pick one: ' + done.stderr)
+
+    # Without the declension library the order says which library and where it was looked for.
+    alone = os.path.join(work, 'alone')
+    os.mkdir(alone)
+    shutil.copy(os.path.join(bin_dir, 'tav-cli'), alone)
+    out = os.path.join(work, 'nolibrary.pdf')
+    done = run('--database', database, 'receipt', '--member', member, '--out', out,
+               program=os.path.join(alone, 'tav-cli'))
+    fails_cleanly(done, out, 'no declension library')
+    check(os.path.join(alone, 'libpadeg.so') in done.stderr and 'системном пути' in done.stderr,
+          'the missing library and where it was looked for: ' + done.stderr)
 
     # Stored reports in each format.
     debtors = os.path.join(work, 'debtors.pdf')
@@ -109,14 +150,35 @@ with tempfile.TemporaryDirectory() as work:
     bad = ('<?xml version="1.0" encoding="UTF-8"?><tav-report version="1" title="Сломанный">'
            '<band kind="reportTitle" name="ReportTitle1" height="10"><text name="Memo1" x="0" y="0" width="80" '
            'height="5">%s</text></band></tav-report>')
-    for report_id, expression in ((900, '[1 +]'), (901, "[MoneyToStr(-5)]")):
+    hostile = ((900, '[1 +]'), (901, "[MoneyToStr(-5)]"), (902, '[9223372036854775807+1]'),
+               (903, '[(-9223372036854775807 - 1) div -1]'), (904, '[' + '(' * 5000 + '1' + ')' * 5000 + ']'),
+               (905, '[' + '1+' * 8000 + '1 div 0]'))
+    for report_id, expression in hostile:
         source = (bad % expression).encode().hex()
         isql(database, f"insert into ibe$reports (ibe$report_id, ibe$report_parent_id, ibe$report_name, "
                        f"ibe$report_source) values ({report_id}, 0, 'Сломанный', x'{source}');\ncommit;\n")
         fails_cleanly(run('--database', database, 'report', str(report_id), '--out', out), out,
-                      'a script error ' + expression)
-    fails_cleanly(run('--database', database, 'report', '1', '--var', 'x=1 +', '--out', out), out,
+                      'a script error ' + expression[:60])
+    fails_cleanly(run('--database', database, 'report', '3', '--var', 'id=1 +', '--out', out), out,
                   'a variable that is no expression')
+    for expression, said in (('(' * 5000 + '1' + ')' * 5000, 'Слишком глубокая вложенность'),
+                             ('-' * 120000 + '1', 'Выражение слишком длинное')):
+        done = run('--database', database, 'report', '3', '--var', 'id=' + expression, '--out', out)
+        fails_cleanly(done, out, f'a variable of {len(expression)} characters')
+        check(said in done.stderr, f'a variable of {len(expression)} characters is refused as such: ' + done.stderr)
+    done = run('--database', database, 'report', '3', '--var', 'id=' + '1+' * 20000 + '1', '--out', out)
+    check(done.returncode == 0 and os.path.exists(out), 'a variable that sums 20001 terms: ' + done.stderr[:300])
+    if os.path.exists(out):
+        os.remove(out)
+    done = run('--database', database, 'report', '3', '--var', 'idd=1', '--out', out)
+    fails_cleanly(done, out, 'a variable the report does not have')
+    check('idd' in done.stderr, 'the misspelt variable is named: ' + done.stderr)
+
+    # A database without report 123 has no cash receipt order to print.
+    isql(database, "delete from ibe$reports where ibe$report_id = 123;\ncommit;\n")
+    done = run('--database', database, 'receipt', '--member', member, '--out', out)
+    fails_cleanly(done, out, 'no report 123')
+    check('123' in done.stderr, 'the missing report is named: ' + done.stderr)
 
     usage = run('--database', database, 'report', '1', '--out', os.path.join(work, 'x.txt'))
     check(usage.returncode == 2 and len(usage.stderr.strip().splitlines()) == 1, 'an unknown extension is a usage error')

@@ -11,8 +11,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 
+#include <firebird/Interface.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -123,6 +126,49 @@ TEST_F(Debtors, RunningTheCommandAgainBringsTheOpenWindowToTheFrontAndClosingItU
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(windowNamed(QStringLiteral("Должники")), nullptr);
     EXPECT_FALSE(command->isChecked());
+}
+
+TEST_F(Debtors, AfterAReconnectTheOpenWindowReadsThroughTheNewAttachment)
+{
+    manager.LoadPlugins();
+    manager.actions().first()->trigger();
+    QMdiSubWindow *window = windowNamed(QStringLiteral("Должники"));
+    ASSERT_NE(window, nullptr);
+    const auto shown = [window] {
+        const auto *list = window->findChild<QTableWidget *>(QStringLiteral("debtorsList"));
+        std::set<int> ids;
+        for (int row = 0; row < list->rowCount(); ++row)
+            ids.insert(list->item(row, 0)->text().toInt());
+        return ids;
+    };
+    const QList<QVariantList> settled = t.db().select(QStringLiteral(
+        "select first 2 m.id from member m where not exists (select 1 from pay p where p.member_id = m.id) order by m.id"));
+    ASSERT_EQ(settled.size(), 2);
+    const auto owe = [this](int member, const char *stamp) {
+        t.db().execute(QStringLiteral("insert into pay (member_id, stamp, amount, kind, doc) "
+                                      "values (:m, cast(:s as timestamp), -1000, 1, 'Долг')"),
+                       {{QStringLiteral("m"), member}, {QStringLiteral("s"), QString::fromLatin1(stamp)}});
+    };
+
+    // The connection is renewed while the window is open: the window reads again by itself.
+    // The attachment the window was given is kept (detached) through the reconnect, so
+    // that a window holding it would read a closed connection rather than the new
+    // attachment, which the allocator tends to put at the freed one's address.
+    Firebird::IAttachment *given = t.db().attachment();
+    given->addRef();
+    const auto keep = qScopeGuard([given] { given->release(); });
+    const int first = settled[0][0].toInt();
+    owe(first, "2031-03-05 10:20:30");
+    EXPECT_FALSE(shown().contains(first));
+    t.db().reconnect();
+    EXPECT_TRUE(shown().contains(first));
+
+    // And its own refresh reads through the new attachment, not the freed one.
+    const int second = settled[1][0].toInt();
+    owe(second, "2031-03-05 10:20:31");
+    window->findChild<QPushButton *>(QStringLiteral("refresh"))->click();
+    EXPECT_TRUE(shown().contains(second));
+    EXPECT_EQ(shown(), expectedDebtors(t.db()));
 }
 
 } // namespace

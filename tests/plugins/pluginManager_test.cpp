@@ -264,13 +264,58 @@ TEST_F(PluginManager, AnOpenWindowWithTheCommandsCaptionIsBroughtToTheFrontInste
     EXPECT_EQ(frame.subWindowList().size(), 2);
 }
 
+TEST_F(PluginManager, WhateverAPluginThrowsIsReportedWithItsNameAndTheProgramGoesOn)
+{
+    QStringList errors;
+    manager.setOnError([&errors](const QString &message) { errors.append(message); });
+    listPlugins({"NameThrower", "Thrower", "Both"});
+    manager.LoadPlugins();
+    // Reading the plug-ins goes on past one whose caption or picture throws.
+    EXPECT_EQ(objectNames(manager.actions()), (QStringList{"Thrower", "Both"}));
+    EXPECT_TRUE(command(QStringLiteral("Thrower"))->icon().isNull());
+    std::vector<LogLine> expectedLog{
+        {QStringLiteral("Ошибка модуля «NameThrower»: исключение неизвестного вида"), true},
+        {QStringLiteral("Ошибка модуля «Бросающий»: исключение неизвестного вида"), true}};
+    EXPECT_EQ(log, expectedLog);
+    EXPECT_TRUE(errors.isEmpty());
+
+    QAction *thrower = command(QStringLiteral("Thrower"));
+    struct Case {
+        const char *thrown;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"int", "Ошибка модуля «Бросающий»: исключение неизвестного вида"},
+        {"std", "Ошибка модуля «Бросающий»: сбой в модуле"},
+        {"firebird", "Ошибка модуля «Бросающий»: lock conflict in the plug-in"},
+    };
+    for (const Case &c : cases) {
+        errors.clear();
+        thrower->setProperty("throw", QString::fromLatin1(c.thrown));
+        thrower->trigger();
+        EXPECT_EQ(errors, QStringList{QString::fromUtf8(c.message)}) << c.thrown;
+    }
+    // The plain entry point throws as well; without an error box the failure goes to the log.
+    errors.clear();
+    manager.setFibDatabase(nullptr);
+    manager.setOnError({});
+    thrower->trigger();
+    EXPECT_TRUE(errors.isEmpty());
+    expectedLog.push_back({QStringLiteral("Ошибка модуля «Бросающий»: исключение неизвестного вида"), true});
+    EXPECT_EQ(log, expectedLog);
+    // The other commands go on working.
+    QAction *both = command(QStringLiteral("Both"));
+    both->trigger();
+    EXPECT_EQ(both->property("entry").toString(), QStringLiteral("PluginExec"));
+}
+
 TEST_F(PluginManager, TheHostsServicesComeWithTheCommand)
 {
     listPlugins({"reports"});
     manager.LoadPlugins();
     const TavPluginHost *host = tavPluginHost(command(QStringLiteral("reports")));
     ASSERT_EQ(host, &manager.hostServices());
-    EXPECT_EQ(host->version, 1);
+    EXPECT_EQ(host->version, 2);
     EXPECT_EQ(host->size, int(sizeof(TavPluginHost)));
     EXPECT_EQ(tavPluginHost(nullptr), nullptr);
     QAction foreign;

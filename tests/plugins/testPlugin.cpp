@@ -3,6 +3,8 @@
 // called last, "calls" counts the calls and "attachment" holds the attachment given.
 #include <tavPlugin.h>
 
+#include <firebird/Interface.h>
+
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
@@ -61,5 +63,35 @@ TAV_PLUGIN_EXPORT void FibPluginExec(QAction *action, Firebird::IAttachment *att
     host->addChildWindow(host->host, new QLabel(QStringLiteral("Окно модуля")), action->text());
     host->log(host->host, QStringLiteral("Окно модуля открыто"), false);
 }
+
+#elif TEST_PLUGIN_KIND == 5   // "Thrower": throws what the command's property "throw" names
+
+TAV_PLUGIN_EXPORT const char16_t *PluginName() { return u"Бросающий"; }
+TAV_PLUGIN_EXPORT const unsigned char *MAINICON(std::size_t *) { throw 42; }
+TAV_PLUGIN_EXPORT void FibPluginExec(QAction *action, Firebird::IAttachment *attachment)
+{
+    record(action, "FibPluginExec", attachment);
+    const QString what = action->property("throw").toString();
+    if (what == u"int")
+        throw 42;
+    if (what == u"std")
+        throw std::runtime_error("сбой в модуле");
+    if (what == u"firebird") {
+        Firebird::IStatus *status = Firebird::fb_get_master_interface()->getStatus();
+        const ISC_STATUS errors[] = {isc_arg_gds, isc_random, isc_arg_string,
+                                     ISC_STATUS(reinterpret_cast<std::intptr_t>("lock conflict in the plug-in")),
+                                     isc_arg_end};
+        status->setErrors(errors);
+        const Firebird::FbException failure(status);
+        status->dispose();
+        throw failure;
+    }
+}
+TAV_PLUGIN_EXPORT void PluginExec(QAction *) { throw 42; }
+
+#elif TEST_PLUGIN_KIND == 6   // "NameThrower": throws instead of giving its caption
+
+TAV_PLUGIN_EXPORT const char16_t *PluginName() { throw 42; }
+TAV_PLUGIN_EXPORT void PluginExec(QAction *action) { record(action, "PluginExec", nullptr); }
 
 #endif

@@ -138,5 +138,44 @@ TEST_F(EngineTest, FaultsNameTheObjectAndKeepThePagesMadeBefore) {
     EXPECT_THROW(prepare(t), ReportError);   // a variable that names itself
 }
 
+// An overflow, a text nested too deeply and variables that read each other
+// in a chain too long for the stack: the report fails with the object and its
+// text named (or the variable), and nothing brings the program down.
+TEST_F(EngineTest, HostileTextsAreScriptErrorsOfTheirObject) {
+    struct Hostile {
+        QString text;
+        const char* what;
+    };
+    const Hostile cases[] = {
+        {QStringLiteral("[9223372036854775807+1]"), "Целочисленное переполнение: 9223372036854775807 + 1"},
+        {QStringLiteral("[(-9223372036854775807 - 1) div -1]"), "Целочисленное переполнение"},
+        {u'[' + QStringLiteral("(").repeated(5000) + u'1' + QStringLiteral(")").repeated(5000) + u']',
+         "Слишком глубокая вложенность"},
+    };
+    for (const Hostile& c : cases) {
+        ReportTemplate t = listReport();
+        t.bands[5].objects[0].text = c.text;
+        try {
+            prepare(t);
+            ADD_FAILURE() << c.text.left(40).toStdString();
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(e.text.contains(QStringLiteral("Объект «Total»"))) << e.text.left(300).toStdString();
+            EXPECT_TRUE(e.text.contains(c.text.left(30))) << e.text.left(300).toStdString();
+            EXPECT_TRUE(e.text.contains(QString::fromUtf8(c.what))) << e.text.left(300).toStdString();
+        }
+    }
+    ReportTemplate t = listReport();
+    const int chain = 20000;
+    for (int i = 0; i < chain; ++i)
+        t.variables.append({QStringLiteral("v%1").arg(i), i + 1 < chain ? QStringLiteral("[v%1] + 1").arg(i + 1) : QStringLiteral("0")});
+    t.bands[0].objects[0].text = QStringLiteral("[v0]");
+    try {
+        prepare(t);
+        FAIL();
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.text.contains(QStringLiteral("слишком длинной цепочкой"))) << e.text.left(300).toStdString();
+    }
+}
+
 } // namespace
 } // namespace tav::report

@@ -3,7 +3,11 @@
 #include "functionRegistry.h"
 #include "scriptContext.h"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include "qtPrinting.h"
 
@@ -17,6 +21,10 @@ protected:
         values.set(QStringLiteral("Клиент"), QStringLiteral("О'Нил Джон"));
         values.set(QStringLiteral("Сумма"), 1500.5);
         values.set(QStringLiteral("Номер"), qlonglong(7));
+        values.set(QStringLiteral("Начислено"), qlonglong(1000));
+        values.set(QStringLiteral("Оплачено"), qlonglong(300));
+        values.set(QStringLiteral("Скидка"), qlonglong(50));
+        values.set(QStringLiteral("Далекая дата"), QDate(100000, 1, 1));
         context.push(&values);
     }
     QVariant eval(const QString& text) { return Expression(text).evaluate(context); }
@@ -51,9 +59,87 @@ TEST_F(ExpressionTest, EvaluatesConstantsNamesAndOperatorsAsPascalDoes) {
         {"Copy('Вельтов', 2, 3)", QStringLiteral("ель")},
         {"IIF([Номер] > 5, 'много', 'мало')", QStringLiteral("много")},
         {"'a' + #13 + 'b'", QStringLiteral("a\rb")},
+        {"#65536 + #1114111", QStringLiteral("\U00010000\U0010FFFF")},   // beyond 16 bits: a pair of halves
+        {"Length(#128512)", 2},
+        {"-9223372036854775807 - 1", qlonglong(std::numeric_limits<qint64>::min())},
+        {"-9223372036854775808 mod -1", 0},
+        {"Trunc(-9.2233720368547748e18)", qlonglong(-9223372036854774784)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(eval(QString::fromUtf8(c.expression)), c.expected) << c.expression;
+}
+
+// A parser that grouped to the right would read 10 - 3 - 2 as 10 - (3 - 2).
+TEST_F(ExpressionTest, OperatorsOfOneLevelReadLeftToRight) {
+    const Case cases[] = {
+        {"10 - 3 - 2", 5},
+        {"2 - 3 + 4", 3},
+        {"[Начислено] - [Оплачено] - [Скидка]", 650},
+        {"100 div 10 div 2", 5},
+        {"8 div 2 * 2", 8},
+        {"17 mod 5 mod 3", 2},
+        {"100 / 10 / 2", 5.0},
+        {"2 * 3 div 4", 1},
+        {"'1' + '2' + 3", 15},               // the texts join first, then add as a number
+        {"'а' + 'б' + 'в'", QStringLiteral("абв")},
+        {"1 - 2 - 3 - 4 - 5 - 6 - 7 - 8 - 9 - 10", -53},
+        {"2 - -3 - 1", 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(eval(QString::fromUtf8(c.expression)), c.expected) << c.expression;
+}
+
+// Long flat chains are one node: neither parsed, evaluated nor freed by recursion.
+TEST_F(ExpressionTest, ALongSumIsEvaluatedWithoutRecursion) {
+    QString sum = QStringLiteral("1");
+    for (int i = 0; i < 20000; ++i) sum += QStringLiteral("+1");
+    EXPECT_EQ(eval(sum), 20001);
+    EXPECT_EQ(eval(QStringLiteral("'") + QString(5000, u'я') + QStringLiteral("' + 'я'")), QString(5001, u'я'));
+}
+
+// Texts a stored template or a command line might hold to bring the program
+// down: each one is a clear error of the expression, and the program goes on.
+TEST_F(ExpressionTest, HostileExpressionsAreErrorsNotCrashes) {
+    struct Hostile {
+        QString expression;
+        const char* what;
+    };
+    const QString repeated = QStringLiteral("(").repeated(5000) + u'1' + QStringLiteral(")").repeated(5000);
+    const Hostile cases[] = {
+        {QStringLiteral("9223372036854775807 + 1"), "Целочисленное переполнение: 9223372036854775807 + 1"},
+        {QStringLiteral("-9223372036854775807 - 2"), "Целочисленное переполнение"},
+        {QStringLiteral("3037000500 * 3037000500"), "Целочисленное переполнение"},
+        {QStringLiteral("Abs(-9223372036854775807 - 1)"), "Целочисленное переполнение: Abs"},
+        {QStringLiteral("-(-9223372036854775807 - 1)"), "Целочисленное переполнение"},
+        {QStringLiteral("Trunc(1e300)"), "Целочисленное переполнение: Trunc(1e+300)"},
+        {QStringLiteral("Trunc(9223372036854775807.0)"), "Целочисленное переполнение"},
+        {QStringLiteral("-9223372036854775808 div -1"), "Целочисленное переполнение"},
+        {QStringLiteral("1e999"), "вне допустимых пределов"},
+        {QStringLiteral("#1114112"), "Недопустимый код символа #1114112"},
+        {QStringLiteral("#55296"), "Недопустимый код символа"},
+        {QStringLiteral("#99999999999999999999"), "Недопустимый код символа"},
+        {QStringLiteral("Srok([Далекая дата])"), "01.01.0001–31.12.9999"},
+        {QStringLiteral("Srok(Date + 3000000)"), "01.01.0001–31.12.9999"},
+        {QStringLiteral("Srok(Date + 100000000000)"), "01.01.0001–31.12.9999"},
+        {QStringLiteral("Date + 1e300"), "01.01.0001–31.12.9999"},
+        {QStringLiteral("Date - 800000"), "01.01.0001–31.12.9999"},
+        {repeated, "Слишком глубокая вложенность"},
+        {QStringLiteral("-").repeated(5000) + u'1', "Слишком глубокая вложенность"},
+        {QStringLiteral("not ").repeated(200) + u'1', "Слишком глубокая вложенность"},
+        {QStringLiteral("Abs(").repeated(200) + u'1' + QStringLiteral(")").repeated(200), "Слишком глубокая вложенность"},
+        {QStringLiteral("-").repeated(120000) + u'1', "слишком длинное"},
+        {u'\'' + QString(100000, u'я') + u'\'', "слишком длинное"},
+    };
+    for (const Hostile& c : cases) {
+        try {
+            eval(c.expression);
+            ADD_FAILURE() << c.expression.left(60).toStdString() << " did not fail";
+        } catch (const ExpressionError& e) {
+            EXPECT_TRUE(e.text.contains(QString::fromUtf8(c.what))) << e.text.toStdString();
+            EXPECT_LT(e.text.size(), 400) << "the message shows only a part of a long expression";
+        }
+    }
+    EXPECT_EQ(eval(QStringLiteral("(").repeated(90) + u'1' + QStringLiteral(")").repeated(90)), 1);
 }
 
 TEST_F(ExpressionTest, FaultsNameTheirPosition) {
@@ -70,6 +156,7 @@ TEST_F(ExpressionTest, FaultsNameTheirPosition) {
         {"2 + NoSuchFunction(1)", 4, "Неизвестная функция"},
         {"'abc' + 1", 6, "нельзя преобразовать"},
         {"1 div 0", 2, "Деление на ноль"},
+        {"1 + 2 - 9223372036854775807 - 9", 28, "переполнение"},   // the operator that overflows
         {"Copy('a')", 0, "ожидает 3"},
     };
     for (const Fault& f : faults) {

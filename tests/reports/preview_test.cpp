@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <QFile>
 #include <QSpinBox>
@@ -73,6 +74,53 @@ TEST(Preview, AFaultOfThePreparationStillOpensWhatWasMade) {
     ASSERT_EQ(preview->prepared().pages.size(), 1);
     EXPECT_EQ(texts(preview->prepared().pages[0]), QStringList({"строка 1", "строка 2"}));
     preview->close();
+}
+
+// Accepts the page setup dialog as soon as it shows.
+void acceptPageSetup() {
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->windowTitle() == "Параметры страницы")
+                dialog->accept();
+    });
+}
+
+TEST(Preview, EachPreviewKeepsItsOwnReportWhileTheProgramLoadsAnother) {
+    // The program's one report object, loaded with a list and then with an order
+    // of two payers in turn, each shown in a preview of its own.
+    Report program;
+    struct Shown {
+        QString title;
+        QString payer;
+        ReportPreview* preview = nullptr;
+    };
+    Shown shown[] = {{"Список должников", ""}, {"Приходный кассовый ордер", "'Иванов И. И.'"},
+                     {"Приходный кассовый ордер", "'Петров П. П.'"}};
+    for (Shown& s : shown) {
+        ReportTemplate t;
+        t.bands.append(band(BandKind::ReportTitle, QStringLiteral("ReportTitle1"), 10,
+                            {textObject(QStringLiteral("Memo1"), QRectF(0, 0, 150, 5),
+                                        s.payer.isEmpty() ? s.title : QStringLiteral("Принято от [Клиент]"))}));
+        program.setDesign(t);
+        program.fileName = s.title;
+        if (!s.payer.isEmpty()) program.setVariable(QStringLiteral("Клиент"), s.payer);
+        s.preview = ShowReport(program);
+    }
+    const auto firstText = [](const ReportPreview* p) { return texts(p->prepared().pages.value(0)).value(0); };
+    // Page setup and a new layout in each preview: each keeps its own title, text and payer.
+    for (const Shown& s : shown) {
+        acceptPageSetup();
+        s.preview->findChild<QAction*>(QStringLiteral("aPageSetup"))->trigger();
+        EXPECT_EQ(s.preview->windowTitle(), s.title + " — просмотр");
+        EXPECT_EQ(firstText(s.preview),
+                  s.payer.isEmpty() ? s.title : "Принято от " + QString(s.payer).remove(u'\''));
+        EXPECT_EQ(s.preview->report()->fileName, s.title);
+    }
+    // A change in one preview's report stays there.
+    shown[1].preview->report()->copies = 3;
+    EXPECT_EQ(shown[2].preview->report()->copies, 1);
+    EXPECT_EQ(program.copies, 1);
+    for (const Shown& s : shown) s.preview->close();
 }
 
 } // namespace

@@ -209,5 +209,27 @@ TEST_F(StorageTest, ReportQueriesReadInAReadOnlyTransaction) {
     EXPECT_EQ(t.db().selectValue(QStringLiteral("select count(*) from ibe$reports where ibe$report_id = 98")).toInt(), 0);
 }
 
+// Generators live outside transactions: a report query that draws or resets one is
+// refused before it runs, and says which query it is.
+TEST(Storage, AReportQueryThatWouldMoveAGeneratorIsRefused) {
+    TestDatabase t({"create sequence GEN_MEMBER_ID", "alter sequence GEN_MEMBER_ID restart with 41"});
+    Report report;
+    report.setDatabase(&t.db());
+    ReportTemplate tpl;
+    tpl.queries.append({QStringLiteral("Сброс"), QStringLiteral("select gen_id(gen_member_id, -gen_id(gen_member_id, 0)) "
+                                                                 "as N from rdb$database")});
+    tpl.bands.append(band(BandKind::ReportTitle, QStringLiteral("ReportTitle1"), 10,
+                          {textObject(QStringLiteral("Memo1"), QRectF(0, 0, 100, 8), QStringLiteral("[Сброс.\"N\"]"))}));
+    report.setDesign(tpl);
+    try {
+        report.prepare();
+        ADD_FAILURE() << "the report ran";
+    } catch (const ReportError& e) {
+        EXPECT_EQ(e.text, QStringLiteral("Запрос «Сброс» отчета: сохраненный запрос не может брать значения "
+                                         "генераторов (GEN_ID)."));
+    }
+    EXPECT_EQ(t.db().selectValue(QStringLiteral("select gen_id(gen_member_id, 0) from rdb$database")).toLongLong(), 41);
+}
+
 } // namespace
 } // namespace tav::report

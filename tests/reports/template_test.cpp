@@ -73,6 +73,38 @@ TEST(TemplateXml, DemoTemplatesLoadAndSaveUnchanged) {
     }
 }
 
+// Minimal templates whose contents a save lost or changed: each loads, saves
+// and loads again to the same template, and its second save is its first.
+TEST(TemplateXml, WhatATemplateHoldsSurvivesASave) {
+    const auto withBand = [](const char* objects) {
+        return QByteArray("<tav-report version=\"1\"><band kind=\"masterData\" height=\"5\">") + objects +
+               "</band></tav-report>";
+    };
+    const QByteArray cases[] = {
+        withBand("<text>Итого:&#13;[Сумма]&#13;&#10;конец&#13;</text>"),
+        QByteArray("<tav-report version=\"1\"><query name=\"q\">select 1&#13;from rdb$database</query></tav-report>"),
+        withBand("<text fill=\"transparent\" frameColor=\"#00000000\" color=\"#80102030\">x</text>"),
+        withBand("<rect fill=\"#7fff0000\" frameColor=\"transparent\"/>"),
+        withBand("<text color=\"#123456789\" fill=\"#fff\">x</text>"),
+        withBand("<line size=\"5\" fill=\"#ff0000\" font=\"Courier\" frame=\"lt\"/>"),
+        withBand("<rect lineWidth=\"3\" color=\"#ff0000\" bold=\"1\"/>"),
+        withBand("<text x=\"1.23456789012345\" width=\"0.1000000000001\" size=\"10.0000000000004\">x</text>"),
+    };
+    for (const QByteArray& bytes : cases) {
+        const ReportTemplate loaded = loadTemplate(bytes);
+        const QByteArray saved = saveTemplate(loaded);
+        EXPECT_EQ(loadTemplate(saved), loaded) << bytes.toStdString() << "\n" << saved.toStdString();
+        EXPECT_EQ(saveTemplate(loadTemplate(saved)), saved) << bytes.toStdString();
+    }
+    const ReportObject text = loadTemplate(cases[0]).bands[0].objects[0];
+    EXPECT_EQ(text.text, QStringLiteral("Итого:\r[Сумма]\r\nконец\r"));
+    EXPECT_EQ(loadTemplate(saveTemplate(loadTemplate(cases[1]))).queries[0].sql, QStringLiteral("select 1\rfrom rdb$database"));
+    const ReportObject clear = loadTemplate(saveTemplate(loadTemplate(cases[2]))).bands[0].objects[0];
+    EXPECT_EQ(clear.fill.alpha(), 0);
+    EXPECT_EQ(clear.frame.color.alpha(), 0);
+    EXPECT_EQ(clear.color, QColor(0x10, 0x20, 0x30, 0x80));
+}
+
 TEST(TemplateXml, DamagedOrForeignTemplatesFailAndLeaveTheReport) {
     const QByteArray good = saveTemplate(sample());
     const std::pair<QByteArray, const char*> bad[] = {
@@ -84,6 +116,10 @@ TEST(TemplateXml, DamagedOrForeignTemplatesFailAndLeaveTheReport) {
         {QByteArray("<tav-report version=\"1\"><band kind=\"masterData\" height=\"пять\"/></tav-report>"), "должен быть числом"},
         {QByteArray("<tav-report version=\"1\"><page width=\"20\" left=\"10\" right=\"10\"/></tav-report>"), "поля"},
         {QByteArray("not xml at all"), "поврежден"},
+        {QByteArray("<tav-report version=\"1\"><band kind=\"masterData\" height=\"nan\"/></tav-report>"), "вне допустимых пределов"},
+        {QByteArray("<tav-report version=\"1\"><page width=\"inf\"/></tav-report>"), "вне допустимых пределов"},
+        {QByteArray("<tav-report version=\"1\"><band kind=\"masterData\" height=\"5\"><text x=\"1e300\"/></band></tav-report>"),
+         "вне допустимых пределов"},
         {QByteArray(), "пуст"},
     };
     Report report;

@@ -86,15 +86,25 @@ TEST(PadegBinding, FirstFileThatLoadsIsUsed)
     EXPECT_EQ(library.decline("GetFIOPadegFSAS", "Иванов", 2), "Иванов");
 }
 
-TEST(PadegBinding, FailedLoadAbortsSilentlyAndIsRetried)
+TEST(PadegBinding, AFailedLoadNamesWhereTheLibraryWasLookedForAndIsRetried)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("libpadeg.so"));
-    PadegLibrary library({file});
+    const QString broken = folder.filePath(QStringLiteral("broken.so"));
+    QFile junk(broken);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly) && junk.write("not a library") > 0);
+    junk.close();
+    PadegLibrary library({file, broken, QStringLiteral("libpadeg-nowhere.so")});
 
-    EXPECT_THROW(library.handle(), SilentAbort);
-    EXPECT_THROW(library.decline("GetFIOPadegFSAS", "Иванов", 2), SilentAbort);
+    const QString expected = QStringLiteral("Библиотека склонения не загружена, искали: «%1», «%2» (файл есть, но не "
+                                            "загружается: ").arg(file, broken);
+    for (const QString &message : {errorMessage([&] { library.handle(); }),
+                                   errorMessage([&] { library.decline("GetFIOPadegFSAS", "Иванов", 2); })}) {
+        EXPECT_TRUE(message.startsWith(expected)) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("), «libpadeg-nowhere.so» в системном пути библиотек")))
+            << message.toStdString();
+    }
 
     ASSERT_TRUE(QFile::copy(kStubFile, file));
     EXPECT_EQ(library.decline("GetFIOPadegFSAS", "Иванов", 2), "Иванов");

@@ -48,6 +48,14 @@ TEST(IniDocument, ReadsAHandEditedFile)
     EXPECT_FALSE(document.value({}, QStringLiteral("line without a value")));
 }
 
+// Only the first three bytes of a file can be its byte-order mark.
+TEST(IniDocument, AByteOrderMarkOnlyStartsTheFile)
+{
+    const IniDocument document = IniDocument::parse("\xEF\xBB\xBF\xEF\xBB\xBF" "a=1\n\xEF\xBB\xBF" "b=2\n");
+    EXPECT_EQ(document.valueNames({}), (QStringList{QStringLiteral("\uFEFFa"), QStringLiteral("\uFEFFb")}));
+    EXPECT_EQ(IniDocument::parse(document.toUtf8()).valueNames({}), document.valueNames({}));
+}
+
 TEST(IniDocument, NamesIgnoreLetterCaseAndKeepTheirFirstSpelling)
 {
     IniDocument document;
@@ -111,6 +119,9 @@ TEST(IniDocument, AnyTextReadsBackAsItWasWritten)
         {"equals sign in a section name", QStringLiteral("a=b"), N, V},
         {"a section name in quotes", QStringLiteral("\"S\""), N, V},
         {"an unnamed-section value with a break", QString(), N, QStringLiteral("x\ny")},
+        {"a byte-order mark leading the file's first name", QString(), QStringLiteral("\uFEFFимя"), V},
+        {"a byte-order mark leading a section name", QStringLiteral("\uFEFFS"), N, V},
+        {"a byte-order mark as a value", S, N, QStringLiteral("\uFEFF")},
     };
     for (const Case &c : cases) {
         IniDocument document;

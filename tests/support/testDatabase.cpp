@@ -83,4 +83,21 @@ std::unique_ptr<Database> TestDatabase::connectAgain() const {
     return other;
 }
 
+void TestDatabase::executeAlone(const QString& sql) const { connectAgain()->execute(sql); }
+
+void TestDatabase::createLogin(const QString& user, const QString& password) {
+    executeAlone(QStringLiteral("create user %1 password '%2'").arg(user, password));
+    logins.append(user);
+}
+
+TestDatabase::~TestDatabase() {
+    for (const QString& user : logins) {
+        try {
+            executeAlone(QStringLiteral("drop user %1").arg(user));
+        } catch (const Error&) {
+            // The server is gone: its users go with it.
+        }
+    }
+}
+
 } // namespace tav::test

@@ -33,8 +33,20 @@ public:
     const ConnectParams& params() const { return connectParams; }
     Database& db() { return database; }
 
+    // Drops the logins the test created.
+    ~TestDatabase();
+
     // A further connection to the same database.
     std::unique_ptr<Database> connectAgain() const;
+
+    // Runs one statement in a connection of its own, committed as it closes.
+    // Changes of the server's users need it: of two users created in one
+    // transaction and committed with commit retaining, the server kept only
+    // the first.
+    void executeAlone(const QString& sql) const;
+    // A login on the server (its users are the server's, not the file's), dropped
+    // again when the database goes.
+    void createLogin(const QString& user, const QString& password);
 
 private:
     void build(const QStringList& ddl);
@@ -42,6 +54,7 @@ private:
     QTemporaryDir dir;
     ConnectParams connectParams;
     Database database;
+    QStringList logins;
 };
 
 } // namespace tav::test

@@ -1,5 +1,6 @@
 // The plug-in "Должники": a child window of the program listing the persons who owe
-// the cooperative, read through the program's own database connection.
+// the cooperative, read through the program's own database connection (the attachment
+// of the moment, followed through reconnects, where the host offers it).
 #include "debtorsWindow.h"
 
 #include <tavPlugin.h>
@@ -14,8 +15,8 @@ TAV_PLUGIN_EXPORT const char16_t *PluginName()
 
 TAV_PLUGIN_EXPORT void FibPluginExec(QAction *action, Firebird::IAttachment *attachment)
 {
-    auto *window = new debtors::DebtorsWindow(attachment, action);
     const TavPluginHost *host = tavPluginHost(action);
+    auto *window = new debtors::DebtorsWindow(attachment, host, action);
     if (host && host->version >= 1) {
         host->addChildWindow(host->host, window, action->text());
         return;

@@ -2,6 +2,8 @@
 
 #include "debtorsData.h"
 
+#include <tavPlugin.h>
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -45,9 +47,11 @@ double debt(const std::optional<double> &balance)
 
 } // namespace
 
-DebtorsWindow::DebtorsWindow(Firebird::IAttachment *attachment, QAction *command, QWidget *parent)
+DebtorsWindow::DebtorsWindow(Firebird::IAttachment *attachment, const TavPluginHost *host, QAction *command,
+                             QWidget *parent)
     : QWidget(parent)
-    , attachment(attachment)
+    , given(attachment)
+    , host(host && host->version >= 2 ? host : nullptr)
     , command(command)
     , list(new QTableWidget(this))
     , summary(new QLabel(this))
@@ -81,7 +85,24 @@ DebtorsWindow::DebtorsWindow(Firebird::IAttachment *attachment, QAction *command
         command->setCheckable(true);
         command->setChecked(true);
     }
+    if (this->host)
+        this->host->followConnection(this->host->host, this, [](QObject *window, Firebird::IAttachment *renewed) {
+            static_cast<DebtorsWindow *>(window)->connectionChanged(renewed);
+        });
     refresh();
+}
+
+Firebird::IAttachment *DebtorsWindow::currentAttachment() const
+{
+    return host ? host->attachment(host->host) : given;
+}
+
+void DebtorsWindow::connectionChanged(Firebird::IAttachment *renewed)
+{
+    if (renewed)
+        refresh();
+    else
+        summary->setText(QStringLiteral("Соединение с базой данных потеряно: список не обновляется."));
 }
 
 DebtorsWindow::~DebtorsWindow()
@@ -99,7 +120,7 @@ void DebtorsWindow::refresh()
 {
     std::vector<Debtor> debtors;
     try {
-        debtors = readDebtors(attachment);
+        debtors = readDebtors(currentAttachment());
     } catch (const ReadError &failure) {
         list->setRowCount(0);
         summary->setText(QStringLiteral("Список не прочитан: ") + failure.text);

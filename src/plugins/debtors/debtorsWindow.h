@@ -7,6 +7,7 @@
 class QAction;
 class QLabel;
 class QTableWidget;
+struct TavPluginHost;
 namespace Firebird { class IAttachment; }
 
 namespace debtors {
@@ -14,8 +15,11 @@ namespace debtors {
 class DebtorsWindow final : public QWidget {
     Q_OBJECT
 public:
-    // The command is checked while the window is open.
-    DebtorsWindow(Firebird::IAttachment *attachment, QAction *command, QWidget *parent = nullptr);
+    // The command is checked while the window is open. With a host of version 2 the
+    // window reads through the host's attachment of the moment and reads again after a
+    // reconnect; an older host's attachment is used as given.
+    DebtorsWindow(Firebird::IAttachment *attachment, const TavPluginHost *host, QAction *command,
+                  QWidget *parent = nullptr);
     ~DebtorsWindow() override;
 
     // The size the frame gives the window when it opens.
@@ -25,7 +29,11 @@ public:
     void refresh();
 
 private:
-    Firebird::IAttachment *attachment;
+    Firebird::IAttachment *currentAttachment() const;
+    void connectionChanged(Firebird::IAttachment *renewed);
+
+    Firebird::IAttachment *given;       // used only with a host that cannot say the current one
+    const TavPluginHost *host;
     QPointer<QAction> command;
     QTableWidget *list;
     QLabel *summary;

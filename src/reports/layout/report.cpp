@@ -47,6 +47,21 @@ void Report::clear() {
     emit designReplaced();
 }
 
+std::unique_ptr<Report> Report::copy() const {
+    auto same = std::make_unique<Report>();
+    same->setObjectName(objectName());
+    same->database_ = database_;
+    same->design_ = design_;
+    same->variables_ = variables_;
+    same->tag = tag;
+    same->fileName = fileName;
+    same->modified = modified;
+    same->copies = copies;
+    same->printerName = printerName;
+    same->onSaveReport = onSaveReport;
+    return same;
+}
+
 void Report::setVariable(const QString& name, const QString& expression) {
     for (RunVariable& v : variables_)
         if (v.name.compare(name, Qt::CaseInsensitive) == 0) {

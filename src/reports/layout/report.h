@@ -49,6 +49,10 @@ public:
     void saveToFile(const QString& path) const;   // whole or not at all; throws Error
     // An empty report.
     void clear();
+    // A report of its own with the same template, variables and properties: a
+    // preview keeps one, so that what it reprepares, prints or exports stays
+    // the report it was opened with while the program loads others.
+    std::unique_ptr<Report> copy() const;
 
     // Plain properties the program keeps: the stored report's id (0: not
     // from the database), its name, the modified flag, the copies to print.

@@ -2,14 +2,21 @@
 
 #include "database.h"
 #include "statement.h"
+#include "storedSelect.h"
 
 namespace tav::report {
 
+DatabaseReportData::DatabaseReportData(Database& db) : guard(std::make_unique<StoredSelectGuard>(db)) {}
+
+DatabaseReportData::~DatabaseReportData() = default;
+
 QueryRows DatabaseReportData::run(const Query& query, const std::function<QVariant(const QString&)>& parameter) {
-    auto statement = db.prepare(query.sql);
-    if (!statement->returnsRows())
-        throw Error(QStringLiteral("Запрос «%1» отчета не является выборкой (select): отчет только читает данные")
-                        .arg(query.name));
+    std::unique_ptr<Statement> statement;
+    try {
+        statement = guard->prepare(query.sql);
+    } catch (const RefusedStatement& refused) {
+        throw Error(refused.reason + u'.');   // the engine names the query in front
+    }
     statement->setParams(parameter);
     QueryRows result;
     for (const ColumnInfo& c : statement->columns()) result.columns.append(c.name.toUpper());

@@ -1,9 +1,10 @@
 #pragma once
 // Where a report's queries get their rows. The program's source reads the
-// application's database: a query must be a select (any other statement is
-// refused before it runs) and reads through the connection's read-only
-// reading path, so a template, which anyone with the designer can change,
-// cannot change records.
+// application's database: a query must be a plain select that cannot draw or
+// set a generator value (StoredSelectGuard: any other statement is refused
+// before it runs) and reads through the connection's read-only reading path,
+// so a template, which anyone with the designer can change, cannot change
+// records.
 #include "reportTemplate.h"
 
 #include <QHash>
@@ -12,9 +13,11 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 namespace tav {
 class Database;
+class StoredSelectGuard;
 }
 
 namespace tav::report {
@@ -33,11 +36,12 @@ public:
 
 class DatabaseReportData final : public ReportData {
 public:
-    explicit DatabaseReportData(Database& db) : db(db) {}
+    explicit DatabaseReportData(Database& db);
+    ~DatabaseReportData() override;
     QueryRows run(const Query& query, const std::function<QVariant(const QString&)>& parameter) override;
 
 private:
-    Database& db;
+    std::unique_ptr<StoredSelectGuard> guard;   // reads the database's objects once per report
 };
 
 } // namespace tav::report

@@ -3,6 +3,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cmath>
+
 namespace tav::report {
 
 namespace {
@@ -21,7 +23,11 @@ const KindName kindNames[] = {
 };
 
 QString number(double v) { return QString::number(v, 'g', 12); }
-QString colour(const QColor& c) { return c.name(QColor::HexRgb); }
+// #rrggbb, or #aarrggbb for a colour that is not opaque.
+QString colour(const QColor& c) { return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb); }
+
+// Sizes and places beyond a hundred metres are no template's.
+constexpr double largestNumber = 100000;
 
 QString sides(int s) {
     QString out;
@@ -52,7 +58,7 @@ public:
         for (const Query& q : t.queries) {
             xml.writeStartElement(QStringLiteral("query"));
             xml.writeAttribute(QStringLiteral("name"), q.name);
-            xml.writeCharacters(q.sql);
+            characters(q.sql);
             xml.writeEndElement();
         }
         for (const Band& b : t.bands) band(b);
@@ -61,6 +67,16 @@ public:
     }
 
 private:
+    // An element's text; a carriage return goes as a character reference, since
+    // a reader takes a raw one for a line feed.
+    void characters(const QString& text) {
+        const QStringList lines = text.split(u'\r');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0) xml.writeEntityReference(QStringLiteral("#13"));
+            if (!lines[i].isEmpty()) xml.writeCharacters(lines[i]);
+        }
+    }
+
     void num(const QString& name, double v, double def) {
         if (v != def) xml.writeAttribute(name, number(v));
     }
@@ -120,7 +136,7 @@ private:
         case ReportObject::Kind::Rect: boxAttributes(o, d); break;
         case ReportObject::Kind::Picture: break;
         }
-        if (o.kind == ReportObject::Kind::Text) xml.writeCharacters(o.text);
+        if (o.kind == ReportObject::Kind::Text) characters(o.text);
         if (o.kind == ReportObject::Kind::Picture) xml.writeCharacters(QString::fromLatin1(o.picture.toBase64()));
         xml.writeEndElement();
     }
@@ -169,7 +185,7 @@ public:
         ReportTemplate t;
         t.title = attribute(u"title");
         while (xml.readNextStartElement()) {
-            const auto name = xml.name();
+            const QString name = xml.name().toString();
             if (name == u"page") t.page = page();
             else if (name == u"variable") t.variables.append(variable());
             else if (name == u"query") t.queries.append(query());
@@ -195,13 +211,16 @@ private:
     }
     [[noreturn]] void unknown() { fail(QStringLiteral("неизвестный элемент «%1»").arg(xml.name())); }
 
+    // A number as the writer gives it back: to twelve significant digits.
     double num(QStringView name, double def) {
         const QString v = attribute(name);
         if (v.isNull()) return def;
         bool ok = false;
         const double d = v.toDouble(&ok);
         if (!ok) fail(QStringLiteral("атрибут %1 должен быть числом, а не «%2»").arg(name).arg(v));
-        return d;
+        if (!(std::fabs(d) <= largestNumber))
+            fail(QStringLiteral("атрибут %1=«%2» вне допустимых пределов ±%3").arg(name).arg(v).arg(largestNumber));
+        return number(d).toDouble();
     }
     bool flag(QStringView name, bool def) {
         const QString v = attribute(name);
@@ -213,12 +232,13 @@ private:
         const QString v = attribute(name);
         return v.isNull() ? def : v;
     }
+    // A colour as the writer gives it back: eight bits a channel.
     QColor color(QStringView name, const QColor& def) {
         const QString v = attribute(name);
         if (v.isNull()) return def;
         const QColor c = QColor::fromString(v);
         if (!c.isValid()) fail(QStringLiteral("неверный цвет «%1»").arg(v));
-        return c;
+        return QColor::fromString(colour(c));
     }
     void leaf() {
         if (xml.readNextStartElement()) unknown();
@@ -281,9 +301,10 @@ private:
         return b;
     }
 
+    // An object's attributes, those of its kind only: the others would not be saved.
     ReportObject object() {
         ReportObject o;
-        const auto tag = xml.name();
+        const QString tag = xml.name().toString();
         if (tag == u"text") o.kind = ReportObject::Kind::Text;
         else if (tag == u"line") o.kind = ReportObject::Kind::Line;
         else if (tag == u"rect") o.kind = ReportObject::Kind::Rect;
@@ -291,6 +312,26 @@ private:
         else unknown();
         o.name = str(u"name");
         o.geometry = QRectF(num(u"x", 0), num(u"y", 0), num(u"width", 0), num(u"height", 0));
+        switch (o.kind) {
+        case ReportObject::Kind::Text:
+            textAttributes(o);
+            o.text = content();
+            break;
+        case ReportObject::Kind::Line:
+            o.lineWidth = num(u"lineWidth", o.lineWidth);
+            o.color = color(u"color", o.color);
+            leaf();
+            break;
+        case ReportObject::Kind::Rect:
+            boxAttributes(o);
+            leaf();
+            break;
+        case ReportObject::Kind::Picture: o.picture = QByteArray::fromBase64(content().toLatin1()); break;
+        }
+        return o;
+    }
+
+    void textAttributes(ReportObject& o) {
         o.font.family = str(u"font", o.font.family);
         o.font.size = num(u"size", o.font.size);
         if (o.font.size <= 0) fail(QStringLiteral("размер шрифта должен быть больше нуля"));
@@ -303,15 +344,14 @@ private:
         o.stretch = flag(u"stretch", o.stretch);
         o.format = str(u"format");
         o.color = color(u"color", o.color);
+        boxAttributes(o);
+    }
+
+    void boxAttributes(ReportObject& o) {
         o.fill = color(u"fill", o.fill);
         o.frame.sides = frameSides(str(u"frame"));
         o.frame.width = num(u"frameWidth", o.frame.width);
         o.frame.color = color(u"frameColor", o.frame.color);
-        o.lineWidth = num(u"lineWidth", o.lineWidth);
-        if (o.kind == ReportObject::Kind::Text) o.text = content();
-        else if (o.kind == ReportObject::Kind::Picture) o.picture = QByteArray::fromBase64(content().toLatin1());
-        else leaf();
-        return o;
     }
 
     template <typename E>

@@ -50,8 +50,8 @@ void showError(QWidget* parent, const std::exception& e) {
 
 } // namespace
 
-ReportPreview::ReportPreview(PreparedReport prepared, Report* source, QWidget* parent)
-    : QMainWindow(parent, Qt::Window), report(source) {
+ReportPreview::ReportPreview(PreparedReport prepared, const Report* source, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), own(source ? source->copy() : nullptr) {
     setObjectName(QStringLiteral("frxPreviewForm"));
     setAttribute(Qt::WA_DeleteOnClose);
     pageView = new PageView(this);
@@ -77,6 +77,8 @@ ReportPreview::ReportPreview(PreparedReport prepared, Report* source, QWidget* p
     setPages(std::move(prepared));
 }
 
+ReportPreview::~ReportPreview() = default;
+
 void ReportPreview::createActions() {
     QToolBar* bar = addToolBar(QStringLiteral("Просмотр"));
     bar->setObjectName(QStringLiteral("previewToolBar"));
@@ -93,7 +95,7 @@ void ReportPreview::createActions() {
     copiesBox->setObjectName(QStringLiteral("copies"));
     copiesBox->setRange(1, 999);
     copiesBox->setPrefix(QStringLiteral("Копий: "));
-    copiesBox->setValue(report ? std::max(1, report->copies) : 1);
+    copiesBox->setValue(own ? std::max(1, own->copies) : 1);
     bar->addWidget(copiesBox);
     bar->addSeparator();
     add(QStringLiteral("Открыть"), QStringLiteral("aOpen"), &ReportPreview::openPreparedFile, QKeySequence::Open);
@@ -148,7 +150,7 @@ void ReportPreview::createActions() {
     bar->addWidget(pageCount);
     add(QStringLiteral(">"), QStringLiteral("aNext"), [this] { goToPage(currentPage() + 1); }, QKeySequence(Qt::Key_PageDown));
     add(QStringLiteral(">|"), QStringLiteral("aLast"), [this] { goToPage(int(pages.pages.size())); }, QKeySequence(Qt::CTRL | Qt::Key_End));
-    const bool editable = report != nullptr;
+    const bool editable = own != nullptr;
     for (const char* name : {"aPageSetup", "aEdit"})
         findChild<QAction*>(QString::fromLatin1(name))->setEnabled(editable);
 }
@@ -224,7 +226,7 @@ bool ReportPreview::find(const QString& text, bool fromStart) {
 void ReportPreview::print() {
     try {
         QPrinter printer(QPrinter::HighResolution);
-        choosePrinter(printer, report ? report->printerName : QString());
+        choosePrinter(printer, own ? own->printerName : QString());
         printer.setDocName(pages.title);
         printer.setCopyCount(copies());
         QPrintDialog dialog(&printer, this);
@@ -296,24 +298,24 @@ void ReportPreview::openPreparedFile() {
 }
 
 void ReportPreview::pageSetup() {
-    if (!report) return;
-    ReportTemplate design = report->design();
+    if (!own) return;
+    ReportTemplate design = own->design();
     if (!editPageSetup(this, design.page)) return;
-    const bool modified = report->modified;
-    report->setDesign(design);
-    report->modified = modified;
+    const bool modified = own->modified;
+    own->setDesign(design);
+    own->modified = modified;
     reprepare();
 }
 
 void ReportPreview::edit() {
-    if (!report) return;
-    DesignReport(*report, this);
+    if (!own) return;
+    DesignReport(*own, this);
     reprepare();
 }
 
 void ReportPreview::reprepare() {
     try {
-        setPages(report->prepare());
+        setPages(own->prepare());
     } catch (const ReportError& e) {
         setPages(e.partial);
         showError(this, e);

@@ -8,6 +8,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+
 class QComboBox;
 class QLineEdit;
 class QSpinBox;
@@ -22,8 +24,14 @@ class Report;
 class ReportPreview final : public QMainWindow {
     Q_OBJECT
 public:
-    // `source`: the report the pages came from (copies, printer, edit, page setup); may be none.
-    ReportPreview(PreparedReport prepared, Report* source, QWidget* parent = nullptr);
+    // `source`: the report the pages came from (copies, printer, edit, page setup); may
+    // be none. The preview keeps a copy of its own: loading another report into the
+    // source later changes nothing here.
+    ReportPreview(PreparedReport prepared, const Report* source, QWidget* parent = nullptr);
+    ~ReportPreview() override;
+
+    // The preview's own report (none when it was opened without one).
+    Report* report() const { return own.get(); }
 
     const PreparedReport& prepared() const { return pages; }
     PageView* view() const { return pageView; }
@@ -52,7 +60,7 @@ private:
     void reprepare();
 
     PreparedReport pages;
-    QPointer<Report> report;
+    std::unique_ptr<Report> own;
     PageView* pageView = nullptr;
     QTreeWidget* outline = nullptr;
     QComboBox* zoomBox = nullptr;

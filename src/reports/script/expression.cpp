@@ -2,16 +2,31 @@
 
 #include "functionRegistry.h"
 #include "scriptContext.h"
+#include "scriptOperators.h"
 #include "scriptValue.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tav::script {
 
+namespace {
+
+// A long source shown in a message: the part around the position.
+QString excerpt(const QString& source, int position) {
+    constexpr int shown = 100;
+    if (source.size() <= shown + 20) return source;
+    const qsizetype from = std::clamp<qsizetype>(position - shown / 2, 0, source.size() - shown);
+    return (from > 0 ? QStringLiteral("…") : QString()) + source.mid(from, shown) +
+           (from + shown < source.size() ? QStringLiteral("…") : QString());
+}
+
+} // namespace
+
 ExpressionError::ExpressionError(const QString& source_, int position_, const QString& what_)
-    : Error(QStringLiteral("%1 (позиция %2 в выражении «%3»)").arg(what_).arg(position_ + 1).arg(source_)),
+    : Error(QStringLiteral("%1 (позиция %2 в выражении «%3»)").arg(what_).arg(position_ + 1).arg(excerpt(source_, position_))),
       source(source_), position(position_), what(what_) {}
 
 namespace {
@@ -96,7 +111,12 @@ private:
             const qlonglong n = digits.toLongLong(&ok);
             if (ok) t.value = n;
         }
-        if (!ok) t.value = digits.toDouble();
+        if (!ok) {
+            const double d = digits.toDouble(&ok);
+            if (!ok || !std::isfinite(d))
+                throw ExpressionError(src, t.position, QStringLiteral("Число «%1» вне допустимых пределов").arg(digits));
+            t.value = d;
+        }
         return t;
     }
 
@@ -108,7 +128,7 @@ private:
                 const qsizetype start = ++i;
                 while (i < src.size() && src[i].isDigit()) ++i;
                 if (start == i) throw ExpressionError(src, int(start - 1), QStringLiteral("После # ожидается код символа"));
-                out += QChar(src.mid(start, i - start).toInt());
+                out += character(src.mid(start, i - start), int(start - 1));
                 continue;
             }
             const qsizetype open = i++;
@@ -130,6 +150,16 @@ private:
         t.kind = Token::Kind::Text;
         t.value = out;
         return t;
+    }
+
+    // A character by its Unicode code: any but the halves of surrogate pairs.
+    QString character(const QString& digits, int position) const {
+        bool ok = false;
+        const uint code = digits.toUInt(&ok);
+        if (!ok || code > 0x10FFFF || QChar::isSurrogate(code))
+            throw ExpressionError(src, position, QStringLiteral("Недопустимый код символа #%1").arg(digits));
+        const char32_t ucs4 = code;
+        return QString::fromUcs4(&ucs4, 1);
     }
 
     // [name with spaces] or [Dataset."Field"]: everything up to the matching bracket.
@@ -193,44 +223,56 @@ private:
         advance();
     }
 
-    std::unique_ptr<Node> binary(std::unique_ptr<Node> left, const Token& op, std::unique_ptr<Node> right) {
-        auto n = makeNode(Node::Kind::Binary, op.position);
-        n->name = op.text;
-        n->args.push_back(std::move(left));
-        n->args.push_back(std::move(right));
+    // One nesting level more for what `parse` reads; the tree stays shallow
+    // enough to evaluate and destroy without running out of stack.
+    template <typename Parse>
+    std::unique_ptr<Node> nested(int position, Parse parse) {
+        if (++depth > maxExpressionDepth)
+            fail(position, QStringLiteral("Слишком глубокая вложенность (больше %1 уровней скобок, вызовов и знаков)")
+                               .arg(maxExpressionDepth));
+        auto n = parse();
+        --depth;
         return n;
+    }
+
+    // Operands joined by operators of one level, read left to right into one node.
+    template <typename Operand>
+    std::unique_ptr<Node> chain(std::initializer_list<const char*> ops, Operand operand) {
+        auto first = operand();
+        std::unique_ptr<Node> n;
+        while (std::any_of(ops.begin(), ops.end(), [this](const char* op) { return isSymbol(op); })) {
+            if (!n) {
+                n = makeNode(Node::Kind::Binary, tok.position);
+                n->args.push_back(std::move(first));
+            }
+            n->operators.push_back({tok.text, tok.position});
+            advance();
+            n->args.push_back(operand());
+        }
+        return n ? std::move(n) : std::move(first);
     }
 
     std::unique_ptr<Node> expression() {
         auto left = simple();
         for (const char* op : {"=", "<>", "<", ">", "<=", ">="}) {
             if (isSymbol(op)) {
-                const Token t = tok;
+                auto n = makeNode(Node::Kind::Binary, tok.position);
+                n->operators.push_back({tok.text, tok.position});
                 advance();
-                return binary(std::move(left), t, simple());
+                n->args.push_back(std::move(left));
+                n->args.push_back(simple());
+                return n;
             }
         }
         return left;
     }
 
     std::unique_ptr<Node> simple() {
-        auto left = term();
-        while (isSymbol("+") || isSymbol("-") || isSymbol("or") || isSymbol("xor")) {
-            const Token t = tok;
-            advance();
-            left = binary(std::move(left), t, term());
-        }
-        return left;
+        return chain({"+", "-", "or", "xor"}, [this] { return term(); });
     }
 
     std::unique_ptr<Node> term() {
-        auto left = factor();
-        while (isSymbol("*") || isSymbol("/") || isSymbol("div") || isSymbol("mod") || isSymbol("and")) {
-            const Token t = tok;
-            advance();
-            left = binary(std::move(left), t, factor());
-        }
-        return left;
+        return chain({"*", "/", "div", "mod", "and"}, [this] { return factor(); });
     }
 
     std::unique_ptr<Node> factor() {
@@ -251,7 +293,7 @@ private:
         }
         if (isSymbol("(")) {
             advance();
-            auto n = expression();
+            auto n = nested(t.position, [this] { return expression(); });
             expect(")");
             return n;
         }
@@ -259,7 +301,7 @@ private:
             advance();
             auto n = makeNode(Node::Kind::Unary, t.position);
             n->name = t.text;
-            n->args.push_back(factor());
+            n->args.push_back(nested(t.position, [this] { return factor(); }));
             return n;
         }
         fail(t.position, QStringLiteral("Неожиданный символ «%1»").arg(t.text));
@@ -302,10 +344,10 @@ private:
         n->name = name.text;
         expect("(");
         if (!isSymbol(")")) {
-            n->args.push_back(expression());
+            n->args.push_back(nested(name.position, [this] { return expression(); }));
             while (isSymbol(",")) {
                 advance();
-                n->args.push_back(expression());
+                n->args.push_back(nested(name.position, [this] { return expression(); }));
             }
         }
         expect(")");
@@ -334,80 +376,19 @@ private:
     const QString& src;
     Lexer lexer;
     Token tok;
+    int depth = 0;
 };
 
 // ---- evaluation ----
 
-QVariant number(double d) {
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9e15) return qlonglong(d);
-    return d;
-}
-
-int compare(const QVariant& a, const QVariant& b) {
-    if (isText(a) && isText(b)) return QString::compare(a.toString(), b.toString());
-    if ((isDate(a) || isDate(b)) && !isNumber(a) && !isNumber(b)) {
-        const QDateTime x = isEmpty(a) ? QDateTime() : toDateTime(a);
-        const QDateTime y = isEmpty(b) ? QDateTime() : toDateTime(b);
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    if (a.typeId() == QMetaType::Bool || b.typeId() == QMetaType::Bool) return int(toBool(a)) - int(toBool(b));
-    if (isEmpty(a) && isText(b)) return QString().compare(b.toString());
-    if (isText(a) && isEmpty(b)) return a.toString().compare(QString());
-    const double x = toDouble(a), y = toDouble(b);
-    return x < y ? -1 : (y < x ? 1 : 0);
-}
-
-QVariant add(const QVariant& a, const QVariant& b) {
-    // Texts join; a text and a number add as numbers when the text reads as one.
-    if ((isText(a) || isEmpty(a)) && (isText(b) || isEmpty(b)) && (isText(a) || isText(b)))
-        return a.toString() + b.toString();
-    if (isDate(a) && isNumber(b)) return toDateTime(a).addMSecs(qint64(std::llround(toDouble(b) * 86400000.0)));
-    if (isInteger(a) && isInteger(b)) return a.toLongLong() + b.toLongLong();
-    return number(toDouble(a) + toDouble(b));
-}
-
-QVariant subtract(const QVariant& a, const QVariant& b) {
-    if (isDate(a) && isDate(b)) return double(toDateTime(b).msecsTo(toDateTime(a))) / 86400000.0;
-    if (isDate(a)) return toDateTime(a).addMSecs(-qint64(std::llround(toDouble(b) * 86400000.0)));
-    if (isInteger(a) && isInteger(b)) return a.toLongLong() - b.toLongLong();
-    return number(toDouble(a) - toDouble(b));
-}
-
-QVariant arithmetic(const QString& op, const QVariant& a, const QVariant& b) {
-    if (op == QLatin1String("+")) return add(a, b);
-    if (op == QLatin1String("-")) return subtract(a, b);
-    if (op == QLatin1String("*")) {
-        if (isInteger(a) && isInteger(b)) return a.toLongLong() * b.toLongLong();
-        return number(toDouble(a) * toDouble(b));
-    }
-    if (op == QLatin1String("/")) {
-        const double d = toDouble(b);
-        if (d == 0) throw Error(QStringLiteral("Деление на ноль"));
-        return toDouble(a) / d;
-    }
-    if (op == QLatin1String("div") || op == QLatin1String("mod")) {
-        const qint64 d = toInt64(b);
-        if (d == 0) throw Error(QStringLiteral("Деление на ноль"));
-        return op == QLatin1String("div") ? toInt64(a) / d : toInt64(a) % d;
-    }
-    const bool logical = a.typeId() == QMetaType::Bool || b.typeId() == QMetaType::Bool;
-    if (op == QLatin1String("and")) return logical ? QVariant(toBool(a) && toBool(b)) : QVariant(toInt64(a) & toInt64(b));
-    if (op == QLatin1String("or")) return logical ? QVariant(toBool(a) || toBool(b)) : QVariant(toInt64(a) | toInt64(b));
-    if (op == QLatin1String("xor")) return logical ? QVariant(toBool(a) != toBool(b)) : QVariant(toInt64(a) ^ toInt64(b));
-    const int c = compare(a, b);
-    if (op == QLatin1String("=")) return c == 0;
-    if (op == QLatin1String("<>")) return c != 0;
-    if (op == QLatin1String("<")) return c < 0;
-    if (op == QLatin1String(">")) return c > 0;
-    if (op == QLatin1String("<=")) return c <= 0;
-    return c >= 0;
-}
+constexpr int maxEvaluationDepth = 500;
 
 class Evaluator {
 public:
     Evaluator(const QString& s, Context& c) : src(s), context(c) {}
 
     QVariant eval(const Node& n) {
+        const DepthGuard guard(context, n.position, src);
         try {
             return evalNode(n);
         } catch (const ExpressionError&) {
@@ -422,26 +403,50 @@ public:
     }
 
 private:
+    // Counts the nodes being evaluated, those of the variables an expression reads included.
+    class DepthGuard {
+    public:
+        DepthGuard(Context& c, int position, const QString& source) : context(c) {
+            if (++context.evaluationDepth > maxEvaluationDepth) {
+                --context.evaluationDepth;
+                throw ExpressionError(source, position,
+                                      QStringLiteral("Переменные ссылаются друг на друга слишком длинной цепочкой "
+                                                     "(вложенность вычисления больше %1)")
+                                          .arg(maxEvaluationDepth));
+            }
+        }
+        ~DepthGuard() { --context.evaluationDepth; }
+        DepthGuard(const DepthGuard&) = delete;
+        DepthGuard& operator=(const DepthGuard&) = delete;
+
+    private:
+        Context& context;
+    };
+
     QVariant evalNode(const Node& n) {
         switch (n.kind) {
         case Node::Kind::Literal: return n.value;
         case Node::Kind::Field: return context.field(n.name, n.field);
         case Node::Kind::Name: return name(n);
         case Node::Kind::Call: return call(n);
-        case Node::Kind::Unary: {
-            const QVariant v = eval(*n.args[0]);
-            if (n.name == QLatin1String("not"))
-                return v.typeId() == QMetaType::Bool || isEmpty(v) ? QVariant(!toBool(v)) : QVariant(~toInt64(v));
-            if (n.name == QLatin1String("-")) return isInteger(v) ? QVariant(-v.toLongLong()) : number(-toDouble(v));
-            return isInteger(v) ? v : number(toDouble(v));
-        }
-        case Node::Kind::Binary: {
-            const QVariant a = eval(*n.args[0]);
-            const QVariant b = eval(*n.args[1]);
-            return arithmetic(n.name, a, b);
-        }
+        case Node::Kind::Unary: return applyUnary(n.name, eval(*n.args[0]));
+        case Node::Kind::Binary: return chain(n);
         }
         return {};
+    }
+
+    QVariant chain(const Node& n) {
+        QVariant result = eval(*n.args[0]);
+        for (std::size_t i = 0; i < n.operators.size(); ++i) {
+            const QVariant operand = eval(*n.args[i + 1]);
+            const Node::Operator& op = n.operators[i];
+            try {
+                result = applyBinary(op.name, result, operand);
+            } catch (const Error& e) {
+                throw ExpressionError(src, op.position, e.text);
+            }
+        }
+        return result;
     }
 
     // A name is a variable or a value of the report first; else a function without arguments.
@@ -480,6 +485,10 @@ private:
 } // namespace
 
 Expression::Expression(QString source) : text(std::move(source)) {
+    if (text.size() > maxExpressionLength)
+        throw ExpressionError(text, 0, QStringLiteral("Выражение слишком длинное: %1 символов, допускается не больше %2")
+                                           .arg(text.size())
+                                           .arg(maxExpressionLength));
     top = Parser(text).parse();
 }
 

@@ -5,8 +5,12 @@
 // hold spaces ([Сумма прописью], [fdsPay."AMOUNT"]), function calls in any
 // letter case, and the operators of Pascal by its precedence:
 //   not, unary -   ·   * / div mod and   ·   + - or xor   ·   = <> < > <= >=
+// Operators of one level read left to right: 10 - 3 - 2 is 5.
 // An expression is parsed once into a tree of nodes, each with its position in
-// the source, and evaluated many times against a context of scopes.
+// the source, and evaluated many times against a context of scopes. A text
+// longer than maxExpressionLength or nested deeper than maxExpressionDepth
+// (brackets, calls and unary operators) is refused, so neither parsing nor
+// evaluating one can run out of stack.
 #include "error.h"
 
 #include <QString>
@@ -26,15 +30,26 @@ public:
     QString what;
 };
 
+inline constexpr int maxExpressionLength = 100'000;
+inline constexpr int maxExpressionDepth = 100;
+
 struct Node {
     enum class Kind { Literal, Name, Field, Call, Unary, Binary };
+    // An operator of a Binary node: the one between args[i] and args[i + 1].
+    struct Operator {
+        QString name;   // lower case
+        int position = 0;
+    };
     Kind kind = Kind::Literal;
     int position = 0;
     QVariant value;     // Literal
-    QString name;       // Name; Field: the dataset; Call: the function; Unary/Binary: the operator (lower case)
+    QString name;       // Name; Field: the dataset; Call: the function; Unary: the operator (lower case)
     QString field;      // Field: the column
     bool bracketed = false;   // Name written in square brackets
-    std::vector<std::unique_ptr<Node>> args;   // Call: arguments; Unary: 1; Binary: 2
+    // Call: arguments; Unary: 1; Binary: 2 or more operands of one level of
+    // operators (a chain such as a + b - c is one node, applied left to right)
+    std::vector<std::unique_ptr<Node>> args;
+    std::vector<Operator> operators;   // Binary: args.size() - 1 of them
     int aggregate = -1;       // Call of an aggregate function: its number in the compiled report
 };
 

@@ -51,6 +51,10 @@ public:
     // compiled it; none outside a report run.
     std::function<QVariant(int index)> aggregateValue;
 
+    // How deeply the nodes being evaluated nest now, counted across the
+    // variables an expression reads (each one evaluates its own expression).
+    int evaluationDepth = 0;
+
 private:
     const FunctionRegistry& registry;
     std::vector<Scope*> scopes;

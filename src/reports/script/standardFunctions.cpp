@@ -1,6 +1,7 @@
 // The report language's own functions: texts, numbers, dates, a condition and
 // the aggregates that report runs compute over their data bands.
 #include "functionRegistry.h"
+#include "scriptOperators.h"
 #include "scriptValue.h"
 #include "valueFormat.h"
 
@@ -82,13 +83,10 @@ void addNumbersAndDates(FunctionRegistry& r) {
                 [](const QVariantList& a) { return QVariant(toInt64(a[0])); }, numbers,
                 QStringLiteral("Округление до целого (половина к четному)"));
     r.addMethod(QStringLiteral("function Trunc(e: extended): integer"),
-                [](const QVariantList& a) { return QVariant(qlonglong(std::trunc(toDouble(a[0])))); }, numbers,
+                [](const QVariantList& a) { return QVariant(qlonglong(truncated(a[0]))); }, numbers,
                 QStringLiteral("Целая часть числа"));
     r.addMethod(QStringLiteral("function Abs(e: extended): extended"),
-                [](const QVariantList& a) {
-                    return isInteger(a[0]) ? QVariant(std::llabs(a[0].toLongLong())) : fromDouble(std::fabs(toDouble(a[0])));
-                },
-                numbers, QStringLiteral("Модуль числа"));
+                [](const QVariantList& a) { return absolute(a[0]); }, numbers, QStringLiteral("Модуль числа"));
     r.addMethod(QStringLiteral("function Date: TDateTime"),
                 [](const QVariantList&) { return QVariant(QDate::currentDate()); }, dates,
                 QStringLiteral("Сегодняшняя дата"));

@@ -1,6 +1,7 @@
 #include "veltovFunctions.h"
 
 #include "padegFIO.h"
+#include "scriptOperators.h"
 #include "scriptValue.h"
 #include "wording.h"
 
@@ -54,7 +55,7 @@ QVariant TFunctions::CallMethod(const QString& methodName, const QVariantList& p
     if (methodName == QLatin1String("FIOPADEG")) return DeclineFIO(toText(params.value(0)), toInt32(params.value(1)));
     if (methodName == QLatin1String("SROK")) {
         const QDate today = fixedToday.isValid() ? fixedToday : QDate::currentDate();
-        return PeriodInWords(toDateTime(params.value(0)), today.startOfDay());
+        return PeriodInWords(checkedDate(toDateTime(params.value(0))), today.startOfDay());
     }
     if (methodName == QLatin1String("POSTPADEG"))
         return DeclineAppointment(toText(params.value(0)), toInt32(params.value(1)));

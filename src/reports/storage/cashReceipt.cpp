@@ -40,24 +40,36 @@ void SetReceiptVariables(Report& report, const ReceiptPayment& p, const QLocale&
     report.setVariable(QStringLiteral("Бокс"), integerExpression(p.box));
 }
 
-ReceiptPayment ReadReceiptPayment(Database& db, int memberId, const std::optional<QDateTime>& stamp) {
+ReceiptPayment ReadReceiptPayment(Database& db, int memberId, const std::optional<QDateTime>& stamp,
+                                  std::chrono::milliseconds within) {
     const QVariantList person =
         db.select(QStringLiteral("select f, i, o from member where id = :id"), {{QStringLiteral("id"), memberId}}).value(0);
     if (person.isEmpty()) throw Error(QStringLiteral("Персоны с номером %1 нет").arg(memberId));
     const QString columns = QStringLiteral(
         "select p.amount, p.n, p.stamp, k.name, p.doc, p.box_id from pay p left join paykind k on k.id = p.kind "
         "where p.member_id = :id");
-    const QVariantList row =
-        stamp ? db.select(columns + QStringLiteral(" and p.stamp = :stamp"),
-                          {{QStringLiteral("id"), memberId}, {QStringLiteral("stamp"), *stamp}})
-                    .value(0)
-              : db.select(columns + QStringLiteral(" order by p.stamp desc rows 1"), {{QStringLiteral("id"), memberId}})
-                    .value(0);
-    if (row.isEmpty())
-        throw Error(stamp ? QStringLiteral("У персоны %1 нет платежа от %2")
-                                .arg(memberId)
-                                .arg(stamp->toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
+    const QList<QVariantList> rows =
+        stamp ? db.select(columns + QStringLiteral(" and p.stamp >= :from and p.stamp < :till order by p.stamp"),
+                          {{QStringLiteral("id"), memberId},
+                           {QStringLiteral("from"), *stamp},
+                           {QStringLiteral("till"), stamp->addMSecs(within.count())}})
+              : db.select(columns + QStringLiteral(" order by p.stamp desc rows 1"), {{QStringLiteral("id"), memberId}});
+    const QString asked = stamp ? stamp->toString(within.count() < 1000 ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
+                                                                         : QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                                : QString();
+    if (rows.isEmpty())
+        throw Error(stamp ? QStringLiteral("У персоны %1 нет платежа от %2").arg(memberId).arg(asked)
                           : QStringLiteral("У персоны %1 нет платежей").arg(memberId));
+    if (rows.size() > 1) {
+        QStringList found;
+        for (const QVariantList& r : rows)
+            found.append(QStringLiteral("%1 на %2").arg(r[2].toDateTime().toString(QStringLiteral("hh:mm:ss.zzz")),
+                                                        QLocale().toString(r[0].toDouble(), 'f', 2)));
+        throw Error(QStringLiteral("У персоны %1 несколько платежей от %2: %3; укажите время с миллисекундами")
+                        .arg(memberId)
+                        .arg(asked, found.join(QStringLiteral(", "))));
+    }
+    const QVariantList& row = rows.first();
     return {row[0], row[1], row[2].toDateTime(), person[0].toString(), person[1].toString(), person[2].toString(),
             row[3].toString(), row[4].toString(), row[5]};
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
 #include <optional>
 
 namespace tav {
@@ -36,8 +37,12 @@ struct ReceiptPayment {
 // the setting at "Сумма прописью".
 void SetReceiptVariables(Report& report, const ReceiptPayment& payment, const QLocale& locale = QLocale());
 
-// The payment of a person with that time stamp, or the person's latest
-// payment; throws Error with a Russian message for an unknown person or payment.
-ReceiptPayment ReadReceiptPayment(Database& db, int memberId, const std::optional<QDateTime>& stamp = std::nullopt);
+// The payment of a person stamped from `stamp` to just before `stamp` +
+// `within` (payments entered in the window carry milliseconds: a time to the
+// second finds them), or the person's latest payment. Throws Error with a
+// Russian message for an unknown person or payment, and for two or more
+// payments in that span, naming their times to the millisecond.
+ReceiptPayment ReadReceiptPayment(Database& db, int memberId, const std::optional<QDateTime>& stamp = std::nullopt,
+                                  std::chrono::milliseconds within = std::chrono::seconds(1));
 
 } // namespace tav::report

@@ -16,11 +16,29 @@ namespace tav::report {
 int tagOf(const QObject* component) { return component->property("tag").toInt(); }
 void setTag(QObject* component, int tag) { component->setProperty("tag", tag); }
 
+namespace {
+// Who may see a report: everybody when it names no rights, SYSDBA always, else the roles it names.
+const QString rightsCondition = QStringLiteral(
+    "((ibe$report_rights is null) or (current_user='SYSDBA')or  (r.ibe$report_rights containing current_role))");
+} // namespace
+
 QString reportsMenuSql(int group) {
     return QStringLiteral("select * from ibe$reports r where IBE$REPORT_SOURCE is not null and "
-                          "r.ibe$report_parent_id=%1and ((ibe$report_rights is null) or (current_user='SYSDBA')or  "
-                          "(r.ibe$report_rights containing current_role))order by IBE$REPORT_NAME desc")
-        .arg(group);
+                          "r.ibe$report_parent_id=%1and %2order by IBE$REPORT_NAME desc")
+        .arg(group)
+        .arg(rightsCondition);
+}
+
+ReportAccess reportAccess(Database& db, int id) {
+    const QVariantList row =
+        db.select(QStringLiteral("select iif(%1, 1, 0), iif(r.ibe$report_source is null, 0, "
+                                 "octet_length(r.ibe$report_source)) from ibe$reports r where r.ibe$report_id = :id")
+                      .arg(rightsCondition),
+                  {{QStringLiteral("id"), id}})
+            .value(0);
+    if (row.isEmpty()) return ReportAccess::Missing;
+    if (row[0].toInt() == 0) return ReportAccess::Hidden;
+    return row[1].toLongLong() > 0 ? ReportAccess::Allowed : ReportAccess::Empty;
 }
 
 void BuildReportsMenu(QMenu* parentItem, Database& db, const std::function<void(QAction*)>& onClick) {

@@ -29,6 +29,12 @@ void setTag(QObject* component, int tag);
 // The listing statement of the reports of a group, as the menus run it.
 QString reportsMenuSql(int group);
 
+// Whether report `id` can be run by the current user and role, as the menus decide:
+// it is missing, hidden by its rights (IBE$REPORT_RIGHTS names other roles), without
+// a template, or there to run.
+enum class ReportAccess { Missing, Hidden, Empty, Allowed };
+ReportAccess reportAccess(Database& db, int id);
+
 // Inserts one item per listed report of the menu's group at the top of the
 // menu, in ascending order of their names: caption and tip the report's
 // name, tag the report's id, a click runs `onClick` with the item.

@@ -1,4 +1,4 @@
-#include "fuzzTargets.h"
+#include "fuzzProperties.h"
 
 #include "version.h"
 #include "versionFile.h"
