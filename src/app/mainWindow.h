@@ -46,6 +46,11 @@ public:
     TkfPluginManager *pluginManager() const { return kfPluginManager1.get(); }
     // Loads the plug-ins that the database lists, from "plugins/" beside the program.
     void loadPlugins(Database &db);
+    // "Сервис": the backup commands go here.
+    QMenu *serviceCommands() const { return serviceMenu; }
+    // Closes every child window once each has finished its editing; false
+    // (with the one that refused made active) when one could not.
+    bool closeChildWindows();
     // What "Редактировать отчет..." runs; the command stays disabled until one is given.
     void setReportDesigner(std::function<void()> designer);
 
@@ -63,6 +68,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Asks every child window to finish its editing; false at the first that does not.
+    bool finishChildEditing();
     struct Register {
         QAction *command = nullptr;
         ChildFactory factory;

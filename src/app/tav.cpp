@@ -12,7 +12,10 @@
 #include "member.h"
 #include "olapForm.h"
 #include "programSettings.h"
+#include "serviceBackup.h"
 #include "terminationSignals.h"
+
+#include <QMessageBox>
 
 #include <memory>
 
@@ -43,8 +46,12 @@ int main(int argc, char** argv) {
     main->registerChildFactory(3, [&data] { return new tav::TfrmBox(data.db); });
     main->registerChildFactory(4, [&data] { return new tav::TfrmOlap(data.db); });
     tav::ConnectMainWindowReports(*main, data.db, data.frxReport1);
+    tav::ConnectBackupCommands(*main, data.db);
     tav::ConnectionKeeper keeper(data.db, tav::ConnectionKeeper::desktopAsk(main.get()), [&main] { main->close(); });
     new tav::TerminationSignals(*main);   // a logout or Ctrl+C closes the window as its close box does
     main->showMaximized();
-    return app.exec();
+    const int code = app.exec();
+    const QString backupFailure = tav::backupOnExit(data.db.params(), tav::settingsOpen() ? &tav::settings() : nullptr);
+    if (!backupFailure.isEmpty()) QMessageBox::warning(nullptr, QStringLiteral("Резервная копия"), backupFailure);
+    return code;
 }
