@@ -22,6 +22,7 @@ expected="-rwxr-xr-x ./usr/bin/tav
 -rwxr-xr-x ./usr/bin/tav-mkdb
 -rw-r--r-- ./usr/lib/tav/libpadeg.so
 -rw-r--r-- ./usr/lib/tav/plugins/Debtors.so
+-rw-r--r-- ./usr/lib/tav/tav.package
 -rw-r--r-- ./usr/share/applications/ru.veltov.tav.desktop
 -rw-r--r-- ./usr/share/doc/tav/changelog.gz
 -rw-r--r-- ./usr/share/doc/tav/copyright
