@@ -32,6 +32,7 @@ expected="-rwxr-xr-x ./usr/bin/tav
 -rw-r--r-- ./usr/share/metainfo/ru.veltov.tav.metainfo.xml
 -rw-r--r-- ./usr/share/tav/demo.fbk
 -rw-r--r-- ./usr/share/tav/empty.fbk
+-rw-r--r-- ./usr/share/tav/roles.sql
 -rw-r--r-- ./usr/share/tav/schema.sql"
 actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $6 }' | sort -k2)
 [ "$actual" = "$expected" ] || fault "file list differs:
