@@ -27,9 +27,12 @@ QByteArray block(Firebird::IXpbBuilder* builder, fb::Status& st) {
 
 QByteArray attachBlock(const ConnectParams& login, fb::Status& st) {
     fb::Ref<Firebird::IXpbBuilder> spb(fb::util()->getXpbBuilder(&st, Firebird::IXpbBuilder::SPB_ATTACH, nullptr, 0));
-    spb->insertString(&st, isc_spb_user_name, toWin1251(login.user).constData());
-    if (!login.password.isEmpty()) spb->insertString(&st, isc_spb_password, toWin1251(login.password).constData());
-    if (!login.role.isEmpty()) spb->insertString(&st, isc_spb_sql_role_name, toWin1251(login.role).constData());
+    // The texts of the service's blocks (file names, user names) are UTF-8,
+    // whatever language the environment has.
+    spb->insertTag(&st, isc_spb_utf8_filename);
+    spb->insertString(&st, isc_spb_user_name, login.user.toUtf8().constData());
+    if (!login.password.isEmpty()) spb->insertString(&st, isc_spb_password, login.password.toUtf8().constData());
+    if (!login.role.isEmpty()) spb->insertString(&st, isc_spb_sql_role_name, login.role.toUtf8().constData());
     return block(spb.get(), st);
 }
 
@@ -37,8 +40,8 @@ QByteArray startBlock(const ServiceRequest& request, fb::Status& st) {
     fb::Ref<Firebird::IXpbBuilder> spb(fb::util()->getXpbBuilder(&st, Firebird::IXpbBuilder::SPB_START, nullptr, 0));
     const bool restore = request.action == ServiceAction::Restore;
     spb->insertTag(&st, restore ? isc_action_svc_restore : isc_action_svc_backup);
-    spb->insertString(&st, isc_spb_dbname, QFile::encodeName(request.database).constData());
-    const QByteArray file = request.input ? QByteArrayLiteral("stdin") : QFile::encodeName(request.backupFile);
+    spb->insertString(&st, isc_spb_dbname, request.database.toUtf8().constData());
+    const QByteArray file = request.input ? QByteArrayLiteral("stdin") : request.backupFile.toUtf8();
     spb->insertString(&st, isc_spb_bkp_file, file.constData());
     // A restore only ever makes a new database: an existing file is an error, never overwritten.
     if (restore) spb->insertInt(&st, isc_spb_options, isc_spb_res_create);
@@ -114,13 +117,13 @@ void runService(const ServiceRequest& request, const ServiceListener& listener) 
         const QByteArray attach = attachBlock(request.login, st);
         fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
         fb::Ref<Firebird::IService> service(provider->attachServiceManager(
-            &st, toWin1251(request.serviceName).constData(), unsigned(attach.size()),
+            &st, request.serviceName.toUtf8().constData(), unsigned(attach.size()),
             reinterpret_cast<const unsigned char*>(attach.constData())));
         const QByteArray start = startBlock(request, st);
         service->start(&st, unsigned(start.size()), reinterpret_cast<const unsigned char*>(start.constData()));
         const unsigned char items[] = {isc_info_svc_to_eof, isc_info_svc_stdin};
         const unsigned itemCount = request.input ? 2 : 1;
-        std::vector<unsigned char> answer(64 * 1024);
+        std::vector<unsigned char> answer(16 * 1024);
         QByteArray pending;
         qint64 sent = 0;
         unsigned wanted = 0;

@@ -124,7 +124,7 @@ TEST(BackupRestore, ABackupTakenWhileAnotherConnectionWritesRestoresOneMoment) {
     restoreDatabase(pair.params(), file, restored.database);
     Database copy;
     copy.open(restored);
-    for (const QString table : {QStringLiteral("A"), QStringLiteral("B")}) {
+    for (const QString& table : {QStringLiteral("A"), QStringLiteral("B")}) {
         const QVariantList counted = copy.select(QStringLiteral("select count(*), max(id) from ") + table).value(0);
         const int rows = counted.value(0).toInt();
         EXPECT_GE(rows, atStart) << table.toStdString();
