@@ -46,8 +46,8 @@ public:
     TkfPluginManager *pluginManager() const { return kfPluginManager1.get(); }
     // Loads the plug-ins that the database lists, from "plugins/" beside the program.
     void loadPlugins(Database &db);
-    // "Сервис": the backup commands go here.
-    QMenu *serviceCommands() const { return serviceMenu; }
+    // "Сервис": the program's tools; commands that belong there are added to it.
+    QMenu *toolsMenu() const { return serviceMenu; }
     // Closes every child window once each has finished its editing; false
     // (with the one that refused made active) when one could not.
     bool closeChildWindows();

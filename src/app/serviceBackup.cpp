@@ -133,7 +133,7 @@ void restoreFromBackup(TfrmMain& window, Database& db) {
 } // namespace
 
 void ConnectBackupCommands(TfrmMain& window, Database& db) {
-    QMenu* service = window.serviceCommands();
+    QMenu* service = window.toolsMenu();
     service->addSeparator();
     QAction* backupCommand = service->addAction(QStringLiteral("Резервная копия..."), &window,
                                                 [&window, &db] { makeBackup(window, db); });

@@ -9,6 +9,7 @@
 #include "car.h"
 #include "connectionKeeper.h"
 #include "data.h"
+#include "journalCommands.h"
 #include "member.h"
 #include "olapForm.h"
 #include "programSettings.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     main->registerChildFactory(4, [&data] { return new tav::TfrmOlap(data.db); });
     tav::ConnectMainWindowReports(*main, data.db, data.frxReport1);
     tav::ConnectBackupCommands(*main, data.db);
+    tav::ConnectJournal(*main, data.db);
     tav::ConnectionKeeper keeper(data.db, tav::ConnectionKeeper::desktopAsk(main.get()), [&main] { main->close(); });
     new tav::TerminationSignals(*main);   // a logout or Ctrl+C closes the window as its close box does
     main->showMaximized();

@@ -10,11 +10,13 @@
 namespace tav::cli {
 
 Command olapCommand();
+Command journalCommand();
 
 std::span<const Command> commands() {
     static const std::vector<Command> all{
         contactsCommand(),
         olapCommand(),
+        journalCommand(),
         reportCommand(),
         receiptCommand(),
         backupCommand(),

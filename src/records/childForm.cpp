@@ -19,6 +19,17 @@
 
 namespace tav {
 
+namespace {
+
+TkfChildForm::RecordHistory& recordHistory() {
+    static TkfChildForm::RecordHistory provider;
+    return provider;
+}
+
+} // namespace
+
+void TkfChildForm::setRecordHistory(RecordHistory provider) { recordHistory() = std::move(provider); }
+
 TkfChildForm::TkfChildForm(Database& database, QWidget* parent)
     : QMainWindow(parent), db(database), pending(new PendingEdits(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -65,10 +76,18 @@ void TkfChildForm::createCommands() {
         if (popupGrid) DocumentGridFields(*popupGrid);
     });
     aDocument->setProperty("category", QVariant());
+    aHistory = makeCommand(QStringLiteral("История изменений"), QStringLiteral("Кто и когда менял эту запись"), {},
+                           [this] {
+                               if (popupGrid && popupGrid->dataset() && recordHistory().show)
+                                   recordHistory().show(this, *popupGrid->dataset());
+                           });
+    aHistory->setProperty("category", QVariant());
 
     GridPopupMenu = new QMenu(this);
     GridPopupMenu->setObjectName(QStringLiteral("GridPopupMenu"));
     GridPopupMenu->addActions({DatasetInsert1, DatasetPost1, DatasetDelete1, aClonRecord});
+    GridPopupMenu->addSeparator();
+    GridPopupMenu->addAction(aHistory);
     connect(GridPopupMenu, &QMenu::aboutToShow, this, &TkfChildForm::updateCommands);
     connect(qApp, &QApplication::focusChanged, this, &TkfChildForm::updateCommands);
 }
@@ -219,6 +238,12 @@ void TkfChildForm::updateCommands() {
     DatasetPost1->setEnabled(editing && (d->canInsert() || d->canUpdate()));
     DatasetDelete1->setEnabled(open && d->canDelete() && d->rowCount() > 0);
     if (popupGrid && popupGrid->dataset()) aClonRecord->setEnabled(popupGrid->dataset()->canInsert());
+    // A stored record has a history: not a new one, nor one being edited.
+    const RecordHistory& history = recordHistory();
+    const Dataset* shown = popupGrid ? popupGrid->dataset() : nullptr;
+    aHistory->setVisible(bool(history.show));
+    aHistory->setEnabled(history.covers && shown && shown->state() == Dataset::State::Browse &&
+                         shown->currentRow() >= 0 && history.covers(*shown));
 }
 
 // Copies the current record of the popup grid into a new one; the user may

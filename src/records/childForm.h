@@ -36,12 +36,22 @@ public:
     // "Правка" and "Общие отчеты".
     QList<QMenu*> mergedMenus() const;
 
+    // "История изменений" in the grids' popup menu: which lists have a
+    // history and how it is shown. Set once by the program; without it the
+    // command is not offered.
+    struct RecordHistory {
+        std::function<bool(const Dataset&)> covers;
+        std::function<void(QWidget* window, Dataset& data)> show;
+    };
+    static void setRecordHistory(RecordHistory provider);
+
     // The shared record commands and the popup menu of the grids.
     QAction* DatasetInsert1;
     QAction* DatasetPost1;
     QAction* DatasetDelete1;
     QAction* aClonRecord;
     QAction* aDocument;
+    QAction* aHistory;   // the current record's changes, from the journal
     QMenu* GridPopupMenu;
 
     void aClonRecordExecute();

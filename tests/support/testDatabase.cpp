@@ -62,11 +62,26 @@ QString templateFor(TestDatabase::Content content) {
 
 } // namespace
 
+namespace {
+
+void copyTemplate(TestDatabase::Content content, const QString& file) {
+    if (!QFile::copy(templateFor(content), file)) throw Error(QStringLiteral("cannot copy the template database"));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+} // namespace
+
 TestDatabase::TestDatabase(Content content) {
     connectParams.database = dir.filePath(QStringLiteral("tav.fdb"));
-    if (!QFile::copy(templateFor(content), connectParams.database))
-        throw Error(QStringLiteral("cannot copy the template database"));
-    QFile::setPermissions(connectParams.database, QFile::ReadOwner | QFile::WriteOwner);
+    copyTemplate(content, connectParams.database);
+    database.open(connectParams);
+}
+
+TestDatabase::TestDatabase(Content content, const ServerAddress& server) {
+    const QString file = server.dataDir + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".fdb");
+    copyTemplate(content, file);
+    connectParams.database = server.host + u':' + file;
+    connectParams.password = server.password;
     database.open(connectParams);
 }
 

@@ -29,6 +29,8 @@ public:
     // database tool that is built beside the tests.
     enum class Content { Schema, Demo };
     explicit TestDatabase(Content content);
+    // The same on the test server: a copy of the template in its data folder.
+    TestDatabase(Content content, const ServerAddress& server);
 
     const ConnectParams& params() const { return connectParams; }
     Database& db() { return database; }

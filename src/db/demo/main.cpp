@@ -1,6 +1,10 @@
 // tav-mkdb: creates a TAV database from schema.sql (found beside this
-// program or in <prefix>/share/tav), empty or filled with a demo cooperative.
+// program or in <prefix>/share/tav), empty or filled with a demo cooperative,
+// with the change journal; --upgrade adds to an existing database what a newer
+// program needs of it.
+#include "database.h"
 #include "isql.h"
+#include "journalSchema.h"
 #include "programFiles.h"
 #include "script.h"
 
@@ -38,6 +42,24 @@ int fail(const QString& message)
     return 1;
 }
 
+tav::ConnectParams connectParams(const QString& database, const QString& user)
+{
+    tav::ConnectParams params;
+    params.database = database;
+    params.user = user;
+    params.password = qEnvironmentVariable("ISC_PASSWORD");
+    return params;
+}
+
+// The journal goes in after the demo data, so that loading them is not
+// journaled: the journal starts with the database's first change by a user.
+void addJournal(const QString& database, const QString& user)
+{
+    tav::Database db;
+    db.open(connectParams(database, user));
+    tav::installJournal(db);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -54,15 +76,30 @@ int main(int argc, char* argv[])
                                                   "some 200,000 payments."));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("The database's owner (default SYSDBA)."),
                                   QStringLiteral("name"), QStringLiteral("SYSDBA"));
-    parser.addOptions({demo, scale, user});
+    const QCommandLineOption upgrade(QStringLiteral("upgrade"),
+                                     QStringLiteral("Bring an existing database up to this program: add the change "
+                                                    "journal, or renew its triggers."));
+    parser.addOptions({demo, scale, user, upgrade});
     parser.addPositionalArgument(QStringLiteral("database"),
                                  QStringLiteral("A local file for the embedded engine, or host[/port]:path."));
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
-    if (args.size() != 1 || (parser.isSet(demo) && parser.isSet(scale))) {
+    if (args.size() != 1 || (parser.isSet(demo) && parser.isSet(scale)) ||
+        (parser.isSet(upgrade) && (parser.isSet(demo) || parser.isSet(scale)))) {
         std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
         return 2;
+    }
+
+    if (parser.isSet(upgrade)) {
+        const QString database = onServer(args[0]) ? args[0] : QFileInfo(args[0]).absoluteFilePath();
+        try {
+            addJournal(database, parser.value(user));
+        } catch (const tav::Error& e) {
+            return fail(e.text);
+        }
+        std::printf("%s is up to date\n", qPrintable(database));
+        return 0;
     }
 
     const QStringList dataFolders = tav::programDataFolders(tav::executableFolder());
@@ -83,10 +120,12 @@ int main(int argc, char* argv[])
     try {
         runIsql(script);
         setPageBuffers(database, parser.value(user), pageBuffers);
-    } catch (const IsqlError& e) {
+        addJournal(database, parser.value(user));
+    } catch (const std::exception& e) {
         if (local)
             QFile::remove(database); // a half-made database of our own
-        return fail(QString::fromStdString(e.what()));
+        const auto* error = dynamic_cast<const tav::Error*>(&e);
+        return fail(error ? error->text : QString::fromStdString(e.what()));
     }
     std::printf("%s created in %.1f s\n", qPrintable(database), timer.elapsed() / 1000.0);
     return 0;
