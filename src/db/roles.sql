@@ -10,6 +10,7 @@
    corrects them, never deletes one) and keeps their own cross-table layouts.
    TAV_PRAVLENIE, the board: keeps the registers (persons, boxes, cars,
    renters, drivers, tariffs, the lists of kinds and sectors) and the payments.
+   Both read the change journal, which only the tables' triggers write.
    Reports, stored queries, plug-ins and error texts stay SYSDBA's. */
 
 create role TAV_KASSIR;
@@ -31,6 +32,7 @@ grant select, insert, update, delete on SHEMA to TAV_KASSIR;
 grant select on INTERFACE to TAV_KASSIR;
 grant select on IBE$REPORTS to TAV_KASSIR;
 grant select on FIB$ERROR_MESSAGES to TAV_KASSIR;
+grant select on JOURNAL to TAV_KASSIR;
 grant usage on generator GEN_SHEMA_ID to TAV_KASSIR;
 grant execute on procedure BOX_LIST to TAV_KASSIR;
 grant execute on procedure UNDER_LIST to TAV_KASSIR;
@@ -55,6 +57,7 @@ grant select, insert, update, delete on SHEMA to TAV_PRAVLENIE;
 grant select on INTERFACE to TAV_PRAVLENIE;
 grant select on IBE$REPORTS to TAV_PRAVLENIE;
 grant select on FIB$ERROR_MESSAGES to TAV_PRAVLENIE;
+grant select on JOURNAL to TAV_PRAVLENIE;
 grant usage on generator GEN_MEMBER_ID to TAV_PRAVLENIE;
 grant usage on generator GEN_SHEMA_ID to TAV_PRAVLENIE;
 grant execute on procedure BOX_LIST to TAV_PRAVLENIE;
