@@ -16,6 +16,8 @@ bool ProgressReader::read(const QString& line) {
         return true;
     }
     if (const auto found = table.match(line); found.hasMatch()) {
+        // A table without records gets no data part: it stays at none.
+        if (!recordCounts.contains(found.captured(2))) recordCounts.insert(found.captured(2), 0);
         ++now.tables;
         return true;
     }

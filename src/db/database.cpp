@@ -11,11 +11,27 @@
 #include <QRegularExpression>
 #include <ibase.h>
 
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
+
 namespace tav {
 
 namespace fb {
+namespace {
+// The engine converts file names between UTF-8 and the character set of the
+// C library's locale, which it fixes on its first use. Qt hands every name
+// over as UTF-8 whatever the locale, so under a locale of plain ASCII
+// (LANG=C, or a program that never set one) a Cyrillic file name would not
+// convert: such a locale's characters become UTF-8 before the engine starts.
+Firebird::IMaster* startEngine() {
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    return Firebird::fb_get_master_interface();
+}
+} // namespace
+
 Firebird::IMaster* master() {
-    static Firebird::IMaster* const instance = Firebird::fb_get_master_interface();
+    static Firebird::IMaster* const instance = startEngine();
     return instance;
 }
 Firebird::IUtil* util() {
