@@ -5,6 +5,7 @@
 #include "programDatabase.h"
 #include "safeRestore.h"
 
+#include <QFile>
 #include <QTextStream>
 
 #include <ibase.h>
@@ -64,7 +65,14 @@ int restore(Session& session, const QStringList& arguments) {
             throw UsageError(QStringLiteral("База данных на сервере не заменяется: укажите новую базу, --into СЕРВЕР:ПУТЬ"));
         ConnectParams restored = working;
         restored.database = read.into;
-        backup::checkRestored(restored, backup::restoreDatabase(working, read.file, read.into));
+        const QMap<QString, qint64> reported = backup::restoreDatabase(working, read.file, read.into);
+        try {
+            backup::checkRestored(restored, reported);
+        } catch (const Error&) {
+            // A copy that failed its check is no database to keep.
+            if (!isServerDatabase(read.into)) QFile::remove(read.into);
+            throw;
+        }
         out << QStringLiteral("Резервная копия %1 восстановлена в %2\n").arg(read.file, read.into);
         return 0;
     }

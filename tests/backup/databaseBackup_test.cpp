@@ -62,7 +62,7 @@ TEST(BackupRestore, TheRestoredDemoDatabaseHoldsTheSameRowsInEveryTable) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("копия базы.fbk")})
         << "the backup is written under a temporary name, renamed when complete";
 
-    const ConnectParams restored = at(demo.params(), dir.filePath(QStringLiteral("restored.fdb")));
+    const ConnectParams restored = at(demo.params(), dir.filePath(QStringLiteral("восстановленная база.fdb")));
     const QMap<QString, qint64> reported = restoreDatabase(demo.params(), file, restored.database);
     Database copy;
     copy.open(restored);
@@ -120,7 +120,7 @@ TEST(BackupRestore, ABackupTakenWhileAnotherConnectionWritesRestoresOneMoment) {
     stop = true;
     writer.join();
 
-    const ConnectParams restored = at(pair.params(), dir.filePath(QStringLiteral("restored.fdb")));
+    const ConnectParams restored = at(pair.params(), dir.filePath(QStringLiteral("восстановленная база.fdb")));
     restoreDatabase(pair.params(), file, restored.database);
     Database copy;
     copy.open(restored);

@@ -4,7 +4,6 @@ their exit codes and one-line Russian errors, the backup file written whole or
 not at all, and a restore that replaces the working database (kept as .bak)
 only with a copy restored cleanly, never with a damaged one.
 Usage: backupCommands_test.py BIN_DIR"""
-import hashlib
 import os
 import subprocess
 import tempfile
@@ -19,12 +18,13 @@ def isql(database, sql):
 
 
 def names(database):
-    return isql(database, "set list on; select cast(list(NAME, '|') as varchar(500)) as N from (select NAME from CATEGORY order by ID);").split('N', 1)[-1].strip()
+    return isql(database, "set list on; select cast(list(NAME, '|') as varchar(500)) as N from (select NAME from CATEGORY where ID > 100 order by ID);").split('N', 1)[-1].strip()
 
 
-def digest(path):
-    with open(path, 'rb') as f:
-        return hashlib.sha1(f.read()).hexdigest()
+def identity(path):
+    """The file (not a replacement under its name) and what it holds; the
+    bytes change whenever the engine opens it, so they are not compared."""
+    return os.stat(path).st_ino, names(path)
 
 
 def one_russian_line(done, what):
@@ -35,7 +35,7 @@ def one_russian_line(done, what):
 with tempfile.TemporaryDirectory() as work:
     database = os.path.join(work, 'tav.fdb')
     subprocess.run([os.path.join(bin_dir, 'tav-mkdb'), database], check=True, capture_output=True)
-    isql(database, "insert into CATEGORY values (1, 'Пенсионер \"с\" ''кавычками'''); commit;")
+    isql(database, "insert into CATEGORY values (101, 'Пенсионер \"с\" ''кавычками'''); commit;")
     base = ['--database', database]
 
     backup = os.path.join(work, 'копия.fbk')
@@ -61,8 +61,8 @@ with tempfile.TemporaryDirectory() as work:
     one_russian_line(missing, 'backup of a missing database')
     check(not os.path.exists(os.path.join(work, 'x.fbk')), 'no backup of a missing database')
 
-    isql(database, "insert into CATEGORY values (2, 'после копии'); commit;")
-    working = digest(database)
+    isql(database, "insert into CATEGORY values (102, 'после копии'); commit;")
+    working = identity(database)
     with open(backup, 'rb') as f:
         whole = f.read()
     damaged = os.path.join(work, 'damaged.fbk')
@@ -72,7 +72,7 @@ with tempfile.TemporaryDirectory() as work:
         done = run(*base, 'restore', damaged, env=plain_c)
         check(done.returncode == 1, f'restore of a backup {what} exits 1, not {done.returncode}')
         one_russian_line(done, 'restore of a damaged backup')
-        check(digest(database) == working, f'a backup {what} leaves the working database untouched')
+        check(identity(database) == working, f'a backup {what} leaves the working database untouched')
         check(not os.path.exists(database + '.bak') and not os.path.exists(database + '.restored'),
               f'a backup {what} leaves no .bak and no .restored')
 
