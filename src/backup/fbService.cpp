@@ -123,6 +123,8 @@ void runService(const ServiceRequest& request, const ServiceListener& listener) 
         service->start(&st, unsigned(start.size()), reinterpret_cast<const unsigned char*>(start.constData()));
         const unsigned char items[] = {isc_info_svc_to_eof, isc_info_svc_stdin};
         const unsigned itemCount = request.input ? 2 : 1;
+        // The output item's length is two bytes: an answer buffer of 64 KB or
+        // more is answered with nothing but "truncated", over and over.
         std::vector<unsigned char> answer(16 * 1024);
         QByteArray pending;
         qint64 sent = 0;
