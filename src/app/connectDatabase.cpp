@@ -1,6 +1,7 @@
 #include "connectDatabase.h"
 
 #include "keyboardLayout.h"
+#include "settingsStore.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -66,6 +67,12 @@ bool ConnectDatabase(Database& db, const ConnectParams& params, const ConnectUi&
     if (!db.isOpen()) return false;
     ActivateKeyboardLayout(kRussianLayout);
     return true;
+}
+
+void rememberLogin(SettingsStore* store, const ConnectParams& started, const ConnectParams& opened) {
+    if (!store) return;
+    if (opened.database != started.database) store->writeText(QString(), databaseSetting, opened.database);
+    if (opened.user != started.user) store->writeText(QString(), userSetting, opened.user);
 }
 
 } // namespace tav

@@ -10,6 +10,8 @@
 
 namespace tav {
 
+class SettingsStore;
+
 // What the connect routine asks of the user interface; the program entry
 // gives the real dialogs, tests give their own.
 struct ConnectUi {
@@ -30,5 +32,10 @@ QString silentConnectReason(const Error& failure, const QString& database);
 // silently. Returns whether the connection is open; when it is not, the
 // program is to end without a main window. Other failures propagate.
 bool ConnectDatabase(Database& db, const ConnectParams& params, const ConnectUi& ui);
+
+// After a login: the database and the user typed into the login dialog, where
+// they differ from what the program started with, are written into the
+// settings, so that the next start goes to the same server as the same user.
+void rememberLogin(SettingsStore* store, const ConnectParams& started, const ConnectParams& opened);
 
 } // namespace tav

@@ -1,6 +1,8 @@
 #include "data.h"
 
 #include "connectDatabase.h"
+#include "firstStartDialog.h"
+#include "programFiles.h"
 #include "programSettings.h"
 #include "reportStorage.h"
 
@@ -36,10 +38,24 @@ bool Tdm::Loaded() {
 
 bool Tdm::DataModuleCreate(const QString& executablePath) {
     ConnectParams params;
-    const SettingsStore* store = settingsOpen() ? &settings() : nullptr;
+    SettingsStore* store = settingsOpen() ? &settings() : nullptr;
     params.database = programDatabase(executablePath, store);
     params.connectTimeout = connectTimeoutSeconds(store);
-    return ConnectDatabase(db, params, desktopConnectUi());
+    if (store) params.user = store->readText(QString(), userSetting, params.user);
+    // No database anywhere yet: the user chooses how to begin, again after a failure.
+    while (needsFirstStart(params.database)) {
+        const std::optional<FirstStartChoice> choice = askFirstStart(params.database);
+        if (!choice) return false;
+        try {
+            params = applyFirstStart(params, *choice, store, programDataFolders(executableFolder()));
+            break;
+        } catch (const Error& failure) {
+            desktopConnectUi().showError(failure.text);
+        }
+    }
+    if (!ConnectDatabase(db, params, desktopConnectUi())) return false;
+    rememberLogin(store, params, db.params());
+    return true;
 }
 
 } // namespace tav

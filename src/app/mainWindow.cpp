@@ -159,15 +159,31 @@ void TfrmMain::createMenus()
     mergeChildMenus();
 }
 
-void TfrmMain::closeEvent(QCloseEvent *event)
+bool TfrmMain::finishChildEditing()
 {
     for (QMdiSubWindow *holder : mdi->subWindowList()) {
         auto *child = qobject_cast<TkfChildForm *>(holder->widget());
         if (child && !child->finishEditing()) {
             mdi->setActiveSubWindow(holder);
-            event->ignore();
-            return;
+            return false;
         }
+    }
+    return true;
+}
+
+bool TfrmMain::closeChildWindows()
+{
+    if (!finishChildEditing())
+        return false;
+    mdi->closeAllSubWindows();
+    return mdi->subWindowList().isEmpty();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (!finishChildEditing()) {
+        event->ignore();
+        return;
     }
     QMainWindow::closeEvent(event);
 }

@@ -49,6 +49,9 @@ public:
     void loadPlugins(Database &db);
     // "Сервис": the program's tools; commands that belong there are added to it.
     QMenu *toolsMenu() const { return serviceMenu; }
+    // Closes every child window once each has finished its editing; false
+    // (with the one that refused made active) when one could not.
+    bool closeChildWindows();
     // What "Редактировать отчет..." runs; the command stays disabled until one is given.
     void setReportDesigner(std::function<void()> designer);
     // What "Настройки..." of "Сервис" runs; the command is hidden until one is given.
@@ -73,6 +76,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Asks every child window to finish its editing; false at the first that does not.
+    bool finishChildEditing();
     struct Register {
         QAction *command = nullptr;
         ChildFactory factory;

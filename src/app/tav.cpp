@@ -16,7 +16,10 @@
 #include "olapForm.h"
 #include "programSettings.h"
 #include "serverWaitWindow.h"
+#include "serviceBackup.h"
 #include "terminationSignals.h"
+
+#include <QMessageBox>
 
 #include <memory>
 
@@ -49,6 +52,7 @@ int main(int argc, char** argv) {
     tav::ConnectMainWindowReports(*main, data.db, data.frxReport1);
     tav::import::addImportCommand(main->toolsMenu(), data.db, main.get());
     main->setSettingsDialog([&main] { tav::ShowExportSettings(main.get()); });
+    tav::ConnectBackupCommands(*main, data.db);
     tav::ConnectJournal(*main, data.db);
     tav::ConnectionKeeper keeper(data.db, tav::ConnectionKeeper::desktopAsk(main.get()), [&main] { main->close(); });
     // A call that waits long is shown, with "Прервать"; the window goes with the main window.
@@ -57,5 +61,8 @@ int main(int argc, char** argv) {
     QObject::connect(waitWindow, &QObject::destroyed, [&data] { data.db.setWaitView(nullptr); });
     new tav::TerminationSignals(*main);   // a logout or Ctrl+C closes the window as its close box does
     main->showMaximized();
-    return app.exec();
+    const int code = app.exec();
+    const QString backupFailure = tav::backupOnExit(data.db.params(), tav::settingsOpen() ? &tav::settings() : nullptr);
+    if (!backupFailure.isEmpty()) QMessageBox::warning(nullptr, QStringLiteral("Резервная копия"), backupFailure);
+    return code;
 }

@@ -1,5 +1,7 @@
 #include "cliCommands.h"
 
+#include "backupCommands.h"
+
 #include "cliReports.h"
 #include "contactsCommand.h"
 
@@ -19,6 +21,8 @@ std::span<const Command> commands() {
         journalCommand(),
         reportCommand(),
         receiptCommand(),
+        backupCommand(),
+        restoreCommand(),
     };
     return all;
 }

@@ -16,6 +16,13 @@ Session::Session(QString programFolder, QString database, QString user, QString 
 
 Database& Session::database() {
     if (db) return *db;
+    auto opened = std::make_unique<Database>();
+    opened->open(connectParams());
+    db = std::move(opened);
+    return *db;
+}
+
+ConnectParams Session::connectParams() const {
     ConnectParams params;
     // The program's names, not this tool's: tav.fdb beside it, else the setting of tav.ini.
     const QString program = QDir(folder).filePath(QStringLiteral("tav"));
@@ -25,10 +32,7 @@ Database& Session::database() {
     if (!userOption.isEmpty()) params.user = userOption;
     params.role = roleOption;
     params.password = qEnvironmentVariable("ISC_PASSWORD");
-    auto opened = std::make_unique<Database>();
-    opened->open(params);
-    db = std::move(opened);
-    return *db;
+    return params;
 }
 
 void writeWholeFile(const QString& path, const QByteArray& bytes) {

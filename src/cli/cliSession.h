@@ -25,6 +25,8 @@ public:
     // else the one the program would open. The password of a server login
     // comes from ISC_PASSWORD, as Firebird's own tools take it.
     Database& database();
+    // What database() opens, without opening it.
+    ConnectParams connectParams() const;
 
 private:
     QString folder;

@@ -8,16 +8,31 @@
 #include "statement.h"
 #include "tcpKeepalive.h"
 #include "transaction.h"
-#include "win1251.h"
 
 #include <QRegularExpression>
 #include <ibase.h>
 
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
+
 namespace tav {
 
 namespace fb {
+namespace {
+// The engine converts file names between UTF-8 and the character set of the
+// C library's locale, which it fixes on its first use. Qt hands every name
+// over as UTF-8 whatever the locale, so under a locale of plain ASCII
+// (LANG=C, or a program that never set one) a Cyrillic file name would not
+// convert: such a locale's characters become UTF-8 before the engine starts.
+Firebird::IMaster* startEngine() {
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    return Firebird::fb_get_master_interface();
+}
+} // namespace
+
 Firebird::IMaster* master() {
-    static Firebird::IMaster* const instance = Firebird::fb_get_master_interface();
+    static Firebird::IMaster* const instance = startEngine();
     return instance;
 }
 Firebird::IUtil* util() {
@@ -52,9 +67,12 @@ namespace {
 QByteArray connectionBlock(const ConnectParams& p, bool create) {
     fb::Status st;
     fb::Ref<Firebird::IXpbBuilder> dpb(fb::util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0));
-    dpb->insertString(&st, isc_dpb_user_name, toWin1251(p.user).constData());
-    if (!p.password.isEmpty()) dpb->insertString(&st, isc_dpb_password, toWin1251(p.password).constData());
-    if (!p.role.isEmpty()) dpb->insertString(&st, isc_dpb_sql_role_name, toWin1251(p.role).constData());
+    // The file name and the login are UTF-8, whatever the locale: the engine
+    // converts them to what the file system and the security database use.
+    dpb->insertTag(&st, isc_dpb_utf8_filename);
+    dpb->insertString(&st, isc_dpb_user_name, p.user.toUtf8().constData());
+    if (!p.password.isEmpty()) dpb->insertString(&st, isc_dpb_password, p.password.toUtf8().constData());
+    if (!p.role.isEmpty()) dpb->insertString(&st, isc_dpb_sql_role_name, p.role.toUtf8().constData());
     dpb->insertString(&st, isc_dpb_lc_ctype, p.charset.toLatin1().constData());
     dpb->insertInt(&st, isc_dpb_sql_dialect, SQL_DIALECT_V6);
     if (p.connectTimeout > 0) dpb->insertInt(&st, isc_dpb_connect_timeout, p.connectTimeout);
@@ -89,7 +107,7 @@ void Database::attach(const ConnectParams& params, bool create) {
             fb::Status st;
             const QByteArray dpb = connectionBlock(params, create);
             const auto* dpbBytes = reinterpret_cast<const unsigned char*>(dpb.constData());
-            const QByteArray path = toWin1251(params.database);
+            const QByteArray path = params.database.toUtf8();
             fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
             fb::Ref<Firebird::IAttachment> opened(
                 create ? provider->createDatabase(&st, path.constData(), unsigned(dpb.size()), dpbBytes)

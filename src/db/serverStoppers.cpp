@@ -3,7 +3,6 @@
 #include "database.h"
 #include "fb.h"
 #include "serverMessages.h"
-#include "win1251.h"
 
 #include <ibase.h>
 
@@ -47,14 +46,15 @@ std::function<void()> cancelling(const HeldAttachment& attachment, int kind) {
 // refused login, shows that the server works; only silence or a network
 // failure says it does not.
 void askWhetherServerAnswers(const ConnectParams& params, int seconds, const std::function<void(bool)>& answered) {
-    const QByteArray service = toWin1251(serverOf(params.database) + QStringLiteral(":service_mgr"));
-    const QByteArray user = toWin1251(params.user), password = toWin1251(params.password);
+    const QByteArray service = (serverOf(params.database) + QStringLiteral(":service_mgr")).toUtf8();
+    const QByteArray user = params.user.toUtf8(), password = params.password.toUtf8();
     std::thread([service, user, password, seconds, answered] {
         bool answers = true;
         try {
             fb::Status st;
             fb::Ref<Firebird::IXpbBuilder> spb(
                 fb::util()->getXpbBuilder(&st, Firebird::IXpbBuilder::SPB_ATTACH, nullptr, 0));
+            spb->insertTag(&st, isc_spb_utf8_filename);   // names in UTF-8, as the connection gives them
             spb->insertString(&st, isc_spb_user_name, user.constData());
             if (!password.isEmpty()) spb->insertString(&st, isc_spb_password, password.constData());
             spb->insertInt(&st, isc_spb_connect_timeout, seconds);

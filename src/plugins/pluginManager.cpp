@@ -3,6 +3,7 @@
 #include "database.h"
 #include "error.h"
 #include "errorTranslator.h"
+#include "programFiles.h"
 #include "programSettings.h"
 
 #include <QAction>
@@ -207,9 +208,12 @@ bool TkfPluginManager::ownsName(const QString &name) const
     });
 }
 
+// The library beside the program, else in <prefix>/lib/tav of a system installation.
 QString TkfPluginManager::libraryPath(const QString &name) const
 {
-    return QDir(baseFolder()).filePath(FDirName + name + QStringLiteral(".so"));
+    const QString file = FDirName + name + QStringLiteral(".so");
+    const QString found = findProgramFile(programLibraryFolders(baseFolder()), file);
+    return found.isEmpty() ? QDir(baseFolder()).filePath(file) : found;
 }
 
 // Only a plain name is looked up: anything else could lead the path out of the

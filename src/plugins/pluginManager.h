@@ -1,6 +1,6 @@
 #pragma once
 // The plug-in manager: reads the plug-in names from the table INTERFACE, loads each
-// library "plugins/<name>.so" from the program's folder, and makes one command per
+// library "plugins/<name>.so" from the program's folder (or <prefix>/lib/tav), and makes one command per
 // library that gives its caption. It places the commands in the menu, the tool bar and
 // the action bars it was given; running one brings the plug-in's open child window to
 // the front or calls the library. The libraries stay loaded until the program ends.
@@ -51,7 +51,8 @@ public:
     void setToolbar(QToolBar *bar) { fToolBar = bar; }
     // Action bars: the first one gets an item per plug-in, and LoadPlugins counts them.
     void addActionBar(QToolBar *bar);
-    // The folder prefix of the libraries, relative to the program's folder; "plugins/".
+    // The folder prefix of the libraries, relative to the program's folder (or to
+    // <its parent>/lib/tav, where a system installation keeps them); "plugins/".
     const QString &dirName() const { return FDirName; }
     void setDirName(const QString &prefix) { FDirName = prefix; }
     // The folder that dirName() is relative to: the program's folder unless set, never

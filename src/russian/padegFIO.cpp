@@ -1,5 +1,6 @@
 #include "padegFIO.h"
 
+#include "programFiles.h"
 #include "win1251.h"
 
 #include <QFile>
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -22,20 +22,17 @@ constexpr char kLibraryFile[] = "libpadeg.so";
 // Room the result gets beyond the input's own length.
 constexpr int kResultReserve = 10;
 
-QString executableFolder()
-{
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? QString() : QString::fromStdString(executable.parent_path().string());
-}
-
-// The program's library: libpadeg.so from the executable's folder, else from the system's
-// library search path.
+// The program's library: libpadeg.so from the program's library folders, else from the
+// system's library search path.
 PadegLibrary &programLibrary()
 {
-    static PadegLibrary library(
-        {executableFolder() + QLatin1Char('/') + QLatin1String(kLibraryFile),
-         QLatin1String(kLibraryFile)});
+    static PadegLibrary library = [] {
+        QStringList files;
+        for (const QString &folder : programLibraryFolders(executableFolder()))
+            files.append(folder + QLatin1Char('/') + QLatin1String(kLibraryFile));
+        files.append(QLatin1String(kLibraryFile));
+        return PadegLibrary(files);
+    }();
     return library;
 }
 

@@ -38,9 +38,9 @@ private:
     void *handle_ = nullptr;
 };
 
-// The program's library: libpadeg.so from the executable's folder, else from the system's
-// library search path. Loaded on the first call; PadegError naming where it was looked
-// for while it cannot be loaded.
+// The program's library: libpadeg.so from the executable's folder or <prefix>/lib/tav,
+// else from the system's library search path. Loaded on the first call; PadegError naming
+// where it was looked for while it cannot be loaded.
 void *LoadPadegLibrary();
 QString DeclineFIO(const QString &fio, int padeg);
 QString DeclineAppointment(const QString &post, int padeg);

@@ -1,5 +1,7 @@
 #include "installTarget.h"
 
+#include "programFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,20 @@
 namespace tav {
 
 QString defaultInstallFolder() { return QDir::homePath() + QStringLiteral("/.local/lib/tav"); }
+
+bool installedFromPackage(const QString& programFolder) {
+    return !findProgramFile(programLibraryFolders(programFolder), packageMarkFile).isEmpty();
+}
+
+QString packageUpdateNote(const QString& site, const QString& version, const QString& package) {
+    const QString text = QStringLiteral("На сайте %1 доступна новая версия %2.\nПрограмма установлена из пакета "
+                                        "и обновляется системой установки пакетов, а не сама.\n")
+                             .arg(site, version);
+    if (package.isEmpty() || package.contains(u'/'))
+        return text + QStringLiteral("Загрузите пакет новой версии с сайта и установите его командой\n"
+                                     "sudo apt install ./<файл пакета>");
+    return text + QStringLiteral("Загрузите пакет %1%2 и установите его командой\nsudo apt install ./%2").arg(site, package);
+}
 
 InstallTarget installTarget(const QString& programFolder) {
     const QString fallback = defaultInstallFolder();

@@ -10,6 +10,16 @@ namespace tav {
 // The file that marks an installed copy of the program.
 inline const QString installedMarkFile = QStringLiteral("tav.installed");
 
+// The file that marks a program installed from the Debian package, in
+// <prefix>/lib/tav: the package tool updates it, not the program.
+inline const QString packageMarkFile = QStringLiteral("tav.package");
+bool installedFromPackage(const QString& programFolder);
+
+// What the user of a program installed from the package is told of a newer
+// version at `site`: the package to fetch (when the version file names one)
+// and the command that installs it.
+QString packageUpdateNote(const QString& site, const QString& version, const QString& package);
+
 // ~/.local/lib/tav, where the installer puts the program by default.
 QString defaultInstallFolder();
 

@@ -82,6 +82,11 @@ bool TUpdaterKF::CheckUpdate(bool SupressEqualMessage) {
     }
     const bool newer = isNewerVersion(*offered, ParseVersion(ProgramVersion).value_or(VersionParts{}));
     if (newer && (Options & uoUpdateIfPresent)) {
+        // The package tool owns a program installed from the package: the user is told where the new one is.
+        if (installedFromPackage(ProgramFolder)) {
+            ui_.showInformation(packageUpdateNote(fURLUpdateInfo, file->version, file->package));
+            return true;
+        }
         // A newer version whose installer the file does not name could only fail to download.
         if (!isPlainFileName(file->setup)) {
             log(versionFileUrl.toDisplayString() + QStringLiteral(": файл установки не назван или назван с папкой: ")

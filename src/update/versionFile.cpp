@@ -9,6 +9,7 @@ std::optional<VersionFile> readVersionFile(const QString& text) {
     QXmlStreamReader xml(text);
     std::optional<QString> version;
     std::optional<QString> setup;
+    std::optional<QString> package;
     int depth = 0;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
@@ -18,6 +19,7 @@ std::optional<VersionFile> readVersionFile(const QString& text) {
             std::optional<QString>* wanted = nullptr;
             if (depth == 1 && xml.qualifiedName() == u"version") wanted = &version;
             if (depth == 1 && xml.qualifiedName() == u"setup") wanted = &setup;
+            if (depth == 1 && xml.qualifiedName() == u"package") wanted = &package;
             if (wanted) {
                 const QString value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
                 if (!*wanted) *wanted = value.trimmed();
@@ -34,7 +36,7 @@ std::optional<VersionFile> readVersionFile(const QString& text) {
         }
     }
     if (xml.hasError()) return std::nullopt;
-    return VersionFile{version.value_or(QString()), setup.value_or(QString())};
+    return VersionFile{version.value_or(QString()), setup.value_or(QString()), package.value_or(QString())};
 }
 
 QString fromWindows1251(const QByteArray& bytes) {

@@ -5,7 +5,10 @@
 //   <tav>
 //     <version>2025.4.21.182</version>
 //     <setup>tav-setup-2025.4.21.182.run</setup>
+//     <package>tav_2025.4.21.182_amd64.deb</package>
 //   </tav>
+//
+// <package>, the Debian package of the same version, may be missing.
 #include <QByteArray>
 #include <QString>
 
@@ -16,6 +19,7 @@ namespace tav {
 struct VersionFile {
     QString version;   // the newest version's text, blanks around it dropped
     QString setup;     // the installer's file name within the update directory
+    QString package;   // the Debian package's file name there, for a program installed from one
 };
 
 // Reads the text of a version file. A missing element reads as the empty text;

@@ -243,3 +243,38 @@ TEST_F(SecureUpdateCheck, AnHttpsAddressIsAskedOverTlsWithItsCertificateChecked)
     EXPECT_EQ(fake.offers.size(), 1);
     EXPECT_TRUE(fake.warnings.isEmpty());
 }
+
+// Installed from the package (/usr/bin/tav beside /usr/lib/tav/tav.package):
+// the package tool owns the program, so nothing is downloaded or unpacked
+// beside it; the user is told which package to fetch and how to install it.
+TEST_F(UpdateCheck, AProgramInstalledFromThePackageIsToldWhereTheNewPackageIsAndDownloadsNothing) {
+    QTemporaryDir prefix;
+    ASSERT_TRUE(QDir(prefix.path()).mkpath(QStringLiteral("bin")) && QDir(prefix.path()).mkpath(QStringLiteral("lib/tav")));
+    QFile mark(prefix.filePath(QStringLiteral("lib/tav/") + packageMarkFile));
+    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    updater.ProgramFolder = prefix.filePath(QStringLiteral("bin"));
+    const struct {
+        QString package;
+        QString told;
+    } cases[] = {
+        {QStringLiteral("tav_2025.4.21.182_amd64.deb"),
+         QStringLiteral("Загрузите пакет %1tav_2025.4.21.182_amd64.deb и установите его командой\n"
+                        "sudo apt install ./tav_2025.4.21.182_amd64.deb").arg(address())},
+        {QString(), QStringLiteral("Загрузите пакет новой версии с сайта")},
+        {QStringLiteral("../../etc/x.deb"), QStringLiteral("Загрузите пакет новой версии с сайта")},
+    };
+    for (const auto& c : cases) {
+        fake = {};
+        publish(QStringLiteral("2025.4.21.182"));
+        server.serve(directory + QStringLiteral("version.xml"),
+                     versionXml(QStringLiteral("2025.4.21.182"), QStringLiteral("tav-setup.run"))
+                         .replace("</tav>", ("<package>" + c.package + "</package></tav>").toUtf8()));
+        EXPECT_TRUE(checkAndDownload());
+        ASSERT_EQ(fake.informations.size(), 1);
+        EXPECT_TRUE(fake.informations[0].startsWith(
+            QStringLiteral("На сайте %1 доступна новая версия 2025.4.21.182.\nПрограмма установлена из пакета").arg(address())));
+        EXPECT_TRUE(fake.informations[0].contains(c.told)) << fake.informations[0].toStdString();
+        EXPECT_TRUE(fake.offers.isEmpty() && fake.started.isEmpty() && fake.warnings.isEmpty());
+        EXPECT_TRUE(QDir(downloads.path()).isEmpty());
+    }
+}

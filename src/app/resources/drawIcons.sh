@@ -6,11 +6,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# draw NAME DRAW-ARGUMENTS...: writes NAME-64.png and NAME-32.png.
+# draw NAME DRAW-ARGUMENTS...: writes NAME-64.png and NAME-32.png (and, with
+# LARGE=yes, the drawing itself as NAME-256.png, for the desktop's icon theme).
 draw() {
   local name=$1
   shift
-  convert -size 256x256 xc:none "$@" -filter Lanczos \
+  local large=()
+  [ "${LARGE:-no}" = no ] || large=(-write "PNG32:$name-256.png")
+  convert -size 256x256 xc:none "$@" "${large[@]}" -filter Lanczos \
     \( +clone -resize 64x64 -write "PNG32:$name-64.png" +delete \) \
     -resize 32x32 "PNG32:$name-32.png"
 }
@@ -46,7 +49,7 @@ draw analytics \
   -fill '#34495E' -draw 'rectangle 24,20 36,240' -draw 'rectangle 24,228 244,240'
 
 # The program: a gabled garage with its gate and the cooperative's yellow sign.
-draw tav \
+LARGE=yes draw tav \
   -fill '#7A2B25' -draw 'polygon 4,110 128,8 252,110' \
   -fill '#2E4A6B' -draw 'rectangle 26,100 230,248' \
   -fill '#C9D3DD' -draw 'rectangle 62,150 194,248' \

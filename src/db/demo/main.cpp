@@ -1,9 +1,11 @@
 // tav-mkdb: creates a TAV database from schema.sql (found beside this
-// program), empty or filled with a demo cooperative, with the change journal;
-// --upgrade adds to an existing database what a newer program needs of it.
+// program or in <prefix>/share/tav), empty or filled with a demo cooperative,
+// with the change journal; --upgrade adds to an existing database what a newer
+// program needs of it.
 #include "database.h"
 #include "isql.h"
 #include "journalSchema.h"
+#include "programFiles.h"
 #include "script.h"
 
 #include <QCommandLineParser>
@@ -100,9 +102,10 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    const QString schema = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("schema.sql"));
-    if (!QFileInfo::exists(schema))
-        return fail(QStringLiteral("%1 not found").arg(schema));
+    const QStringList dataFolders = tav::programDataFolders(tav::executableFolder());
+    const QString schema = tav::findProgramFile(dataFolders, QStringLiteral("schema.sql"));
+    if (schema.isEmpty())
+        return fail(QStringLiteral("schema.sql not found in %1").arg(dataFolders.join(QStringLiteral(", "))));
 
     const bool local = !onServer(args[0]);
     const QString database = local ? QFileInfo(args[0]).absoluteFilePath() : args[0];
