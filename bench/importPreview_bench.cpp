@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     }
     Database db;
     db.open({.database = database});
-    const KindSpec& persons = kindSpec(RecordKind::Persons);
+    const ImportKind& persons = importKind(RecordKind::Persons);
 
     qsizetype planned = 0;
     const double read = medianMs([&] { readWorkbook(file); });

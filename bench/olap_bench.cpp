@@ -4,14 +4,12 @@
 // GROUP BY of the same arrangement measured in the same run; fetching and
 // building together against the same rows fetched through Firebird's bare
 // interface (values left in the message buffer); peak memory.
+#include "bareFetch.h"
 #include "crossTable.h"
 #include "cube.h"
 #include "database.h"
 #include "error.h"
 #include "statement.h"
-#include "win1251.h"
-
-#include <firebird/Interface.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -158,21 +156,7 @@ Slice arranged(bool moved) {
 // transaction, one row a call as the program fetches them; nothing converted.
 double readBare() {
     const double start = nowMs();
-    Firebird::IMaster* master = Firebird::fb_get_master_interface();
-    Firebird::ThrowStatusWrapper status(master->getStatus());
-    const QByteArray text = toWin1251(QString::fromUtf8(paymentsQuery));
-    Firebird::ITransaction* transaction = db().transaction();
-    Firebird::IStatement* statement = db().attachment()->prepare(&status, transaction, 0, text.constData(), 3,
-                                                                 Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-    Firebird::IMessageMetadata* meta = statement->getOutputMetadata(&status);
-    std::vector<unsigned char> buffer(meta->getMessageLength(&status));
-    Firebird::IResultSet* cursor = statement->openCursor(&status, transaction, nullptr, nullptr, meta, 0);
-    size_t rows = 0;
-    while (cursor->fetchNext(&status, buffer.data()) == Firebird::IStatus::RESULT_OK) ++rows;
-    cursor->close(&status);
-    meta->release();
-    statement->free(&status);
-    status.dispose();
+    const size_t rows = size_t(bareFetch(db(), QString::fromUtf8(paymentsQuery)));
     if (rows != size_t(paymentRows)) throw Error("the bare fetch gave " + QString::number(rows) + " rows");
     return nowMs() - start;
 }

@@ -6,13 +6,11 @@
 //    what the balances and box lists cost the server.
 // It also times rewrites of the statement that return the same rows, to see
 // whether one is cheaper for the server.
+#include "bareFetch.h"
 #include "database.h"
 #include "dataset.h"
 #include "memberData.h"
 #include "scaledDatabase.h"
-#include "win1251.h"
-
-#include <firebird/Interface.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -78,33 +76,12 @@ int readThroughDataLayer(const QString& select) {
     return readWhole(list);
 }
 
-// Prepares and fetches every row through Firebird's interface, in the
-// program's read transaction; the values stay in the fetch buffer.
-int readBare(const QString& select) {
-    Firebird::IMaster* master = Firebird::fb_get_master_interface();
-    Firebird::ThrowStatusWrapper status(master->getStatus());
-    const QByteArray text = toWin1251(select);
-    Firebird::ITransaction* transaction = db().transaction();
-    Firebird::IStatement* statement = db().attachment()->prepare(&status, transaction, 0, text.constData(), 3,
-                                                                 Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-    Firebird::IMessageMetadata* meta = statement->getOutputMetadata(&status);
-    std::vector<unsigned char> buffer(meta->getMessageLength(&status));
-    Firebird::IResultSet* cursor = statement->openCursor(&status, transaction, nullptr, nullptr, meta, 0);
-    int rows = 0;
-    while (cursor->fetchNext(&status, buffer.data()) == Firebird::IStatus::RESULT_OK) ++rows;
-    cursor->close(&status);
-    meta->release();
-    statement->free(&status);
-    status.dispose();
-    return rows;
-}
-
 void PersonsList(benchmark::State& state) {
     for (auto _ : state) state.counters["rows"] = readPersons();
 }
 void PersonsStatementBare(benchmark::State& state) {
     const QString persons = personsStatement();
-    for (auto _ : state) state.counters["rows"] = readBare(persons);
+    for (auto _ : state) state.counters["rows"] = bareFetch(db(), persons);
 }
 void PlainPersons(benchmark::State& state) {
     for (auto _ : state) state.counters["rows"] = readThroughDataLayer(plainList);
@@ -151,10 +128,10 @@ int main(int argc, char** argv) {
     const QString persons = personsStatement();
     std::vector<Measure> measures{
         {"persons list, data layer", readPersons},
-        {"persons statement, bare interface", [&] { return readBare(persons); }},
+        {"persons statement, bare interface", [&] { return bareFetch(db(), persons); }},
         {"plain persons, data layer", [] { return readThroughDataLayer(plainList); }},
-        {"plain persons, bare interface", [] { return readBare(plainList); }},
-        {"balances grouped, bare interface", [] { return readBare(groupedBalances); }},
+        {"plain persons, bare interface", [] { return bareFetch(db(), plainList); }},
+        {"balances grouped, bare interface", [] { return bareFetch(db(), groupedBalances); }},
     };
     readPersons();   // warms the page cache for every reading
     // Rounds in turn, so that a busy moment of the machine falls on all of them alike.

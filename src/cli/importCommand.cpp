@@ -19,7 +19,7 @@ namespace {
 using namespace import;
 
 struct Arguments {
-    const KindSpec* kind = nullptr;
+    const ImportKind* kind = nullptr;
     QString file;
     QString key;
     QString sheet;

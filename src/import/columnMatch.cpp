@@ -11,10 +11,10 @@ constexpr qsizetype headerSearchRows = 30;
 
 } // namespace
 
-QString fieldForTitle(const KindSpec& kind, const QString& title) {
+QString fieldForTitle(const ImportKind& kind, const QString& title) {
     const QString whole = normalisedTitle(title);
     if (whole.isEmpty()) return {};
-    for (const FieldSpec& f : kind.fields)
+    for (const ImportField& f : kind.fields)
         if (f.titles.contains(whole)) return f.name;
     // "Группа|Заголовок" as the program's grids title their columns: the last part alone.
     const qsizetype bar = title.lastIndexOf(u'|');
@@ -29,7 +29,7 @@ QStringList titlesOf(const Sheet& sheet, qsizetype row) {
     return titles;
 }
 
-ColumnMatch matchColumns(const KindSpec& kind, const Sheet& sheet, qsizetype headerRow) {
+ColumnMatch matchColumns(const ImportKind& kind, const Sheet& sheet, qsizetype headerRow) {
     ColumnMatch match{headerRow, {}};
     for (const QString& title : titlesOf(sheet, headerRow)) {
         const QString field = fieldForTitle(kind, title);
@@ -38,7 +38,7 @@ ColumnMatch matchColumns(const KindSpec& kind, const Sheet& sheet, qsizetype hea
     return match;
 }
 
-void matchByHand(const KindSpec& kind, const Sheet& sheet, ColumnMatch& match, const QString& title, const QString& field) {
+void matchByHand(const ImportKind& kind, const Sheet& sheet, ColumnMatch& match, const QString& title, const QString& field) {
     if (!field.isEmpty() && !kind.field(field))
         throw ImportError(QStringLiteral("Поля «%1» нет у записей «%2».").arg(field, kind.label));
     QStringList normalised;
@@ -51,7 +51,7 @@ void matchByHand(const KindSpec& kind, const Sheet& sheet, ColumnMatch& match, c
     match.fields[found] = field;
 }
 
-qsizetype findHeaderRow(const KindSpec& kind, const Sheet& sheet) {
+qsizetype findHeaderRow(const ImportKind& kind, const Sheet& sheet) {
     qsizetype best = 0, bestCount = 0;
     for (qsizetype row = 0; row < qMin(sheet.rows.size(), headerSearchRows); ++row) {
         const ColumnMatch match = matchColumns(kind, sheet, row);
@@ -66,7 +66,7 @@ qsizetype findHeaderRow(const KindSpec& kind, const Sheet& sheet) {
     return best;
 }
 
-QString shapeKey(const KindSpec& kind, const QStringList& titles) {
+QString shapeKey(const ImportKind& kind, const QStringList& titles) {
     QStringList normalised;
     for (const QString& title : titles) normalised.append(normalisedTitle(title));
     const QByteArray digest =
@@ -81,7 +81,7 @@ QString storedFields(const QStringList& fields) {
     return pairs.join(u';');
 }
 
-QStringList fieldsFromStored(const KindSpec& kind, const QString& stored, qsizetype columns) {
+QStringList fieldsFromStored(const ImportKind& kind, const QString& stored, qsizetype columns) {
     QStringList fields(columns);
     for (const QString& pair : stored.split(u';', Qt::SkipEmptyParts)) {
         const qsizetype equals = pair.indexOf(u'=');

@@ -70,7 +70,7 @@ void ImportDialog::buildLayout() {
     sheetChoice->setObjectName(QStringLiteral("sheet"));
     kindChoice = new QComboBox(this);
     kindChoice->setObjectName(QStringLiteral("kind"));
-    for (const RecordKind k : allKinds()) kindChoice->addItem(kindSpec(k).label, int(k));
+    for (const RecordKind k : allKinds()) kindChoice->addItem(importKind(k).label, int(k));
     headerRow = new QSpinBox(this);
     headerRow->setObjectName(QStringLiteral("headerRow"));
     headerRow->setRange(1, int(maxRows));
@@ -125,7 +125,7 @@ void ImportDialog::buildLayout() {
     connect(keyChoice, &QComboBox::currentIndexChanged, this, [this] { if (!filling) refreshPreview(); });
 }
 
-const KindSpec& ImportDialog::kind() const { return kindSpec(RecordKind(kindChoice->currentData().toInt())); }
+const ImportKind& ImportDialog::kind() const { return importKind(RecordKind(kindChoice->currentData().toInt())); }
 
 const Sheet* ImportDialog::sheet() const {
     const int index = sheetChoice->currentIndex();
@@ -164,7 +164,7 @@ void ImportDialog::showSheet() {
     filling = true;
     headerRow->setValue(int(findHeaderRow(kind(), *sheet())) + 1);
     keyChoice->clear();
-    for (const KeySpec& k : kind().keys) keyChoice->addItem(k.label, k.name);
+    for (const ImportKey& k : kind().keys) keyChoice->addItem(k.label, k.name);
     filling = false;
     matchAgain();
 }
@@ -196,7 +196,7 @@ void ImportDialog::fillColumnTable() {
         columns->setItem(column, 0, title);
         auto* field = new QComboBox(columns);
         field->addItem(QStringLiteral("— не импортировать —"), QString());
-        for (const FieldSpec& f : kind().fields) field->addItem(f.label, f.name);
+        for (const ImportField& f : kind().fields) field->addItem(f.label, f.name);
         field->setCurrentIndex(qMax(0, field->findData(match.fields[column])));
         connect(field, &QComboBox::currentIndexChanged, this,
                 [this, column, field] { fieldChosen(column, field->currentData().toString()); });

@@ -52,7 +52,7 @@ private:
     void importRows();
     void saveRefused();
     void showProblem(const QString& text);
-    const KindSpec& kind() const;
+    const ImportKind& kind() const;
     const Sheet* sheet() const;
 
     Database& db;

@@ -6,22 +6,22 @@ namespace tav::import {
 
 namespace {
 
-FieldSpec ranged(FieldSpec f, qint64 lowest, qint64 highest) {
+ImportField ranged(ImportField f, qint64 lowest, qint64 highest) {
     f.lowest = lowest;
     f.highest = highest;
     return f;
 }
 
-FieldSpec field(const char16_t* name, const char16_t* label, ValueType type, int size,
+ImportField field(const char16_t* name, const char16_t* label, ValueType type, int size,
                 std::initializer_list<const char16_t*> titles) {
-    FieldSpec f{QString::fromUtf16(name), QString::fromUtf16(label), type, size, {}};
+    ImportField f{QString::fromUtf16(name), QString::fromUtf16(label), type, size, {}};
     f.titles.append(normalisedTitle(f.label));
     for (const char16_t* title : titles) f.titles.append(normalisedTitle(QString::fromUtf16(title)));
     return f;
 }
 
 // The person a box, a car or a payment belongs to: by number or by name.
-QList<FieldSpec> personFields(const char16_t* numberName, const char16_t* label) {
+QList<ImportField> personFields(const char16_t* numberName, const char16_t* label) {
     return {
         field(numberName, u"№ персоны", ValueType::PersonRef, 0,
               {u"номер персоны", u"код персоны", u"№ владельца", u"member_id", u"owner_id", u"id персоны"}),
@@ -31,8 +31,8 @@ QList<FieldSpec> personFields(const char16_t* numberName, const char16_t* label)
     };
 }
 
-QList<KindSpec> makeKinds() {
-    KindSpec persons{RecordKind::Persons, QStringLiteral("persons"), QStringLiteral("Персоны"),
+QList<ImportKind> makeKinds() {
+    ImportKind persons{RecordKind::Persons, QStringLiteral("persons"), QStringLiteral("Персоны"),
                      {
                          ranged(field(u"ID", u"№ п/п", ValueType::Integer, 0, {u"№", u"номер", u"id", u"код", u"номер персоны"}), 1, INT_MAX),
                          field(u"FIO", u"ФИО", ValueType::FullName, 0,
@@ -64,7 +64,7 @@ QList<KindSpec> makeKinds() {
                      {{QStringLiteral("ID"), QStringLiteral("№ п/п")},
                       {QStringLiteral("FIO"), QStringLiteral("ФИО с датой рождения")}}};
 
-    KindSpec boxes{RecordKind::Boxes, QStringLiteral("boxes"), QStringLiteral("Боксы с владельцами"),
+    ImportKind boxes{RecordKind::Boxes, QStringLiteral("boxes"), QStringLiteral("Боксы с владельцами"),
                    {
                        field(u"ID", u"№ бокса", ValueType::Integer, 0,
                              {u"бокс", u"номер бокса", u"№ гаража", u"гараж", u"номер гаража", u"№ п/п", u"номер", u"№"}),
@@ -78,7 +78,7 @@ QList<KindSpec> makeKinds() {
                    {{QStringLiteral("ID"), QStringLiteral("№ бокса")}}};
     boxes.fields += personFields(u"OWNER_ID", u"Владелец");
 
-    KindSpec cars{RecordKind::Cars, QStringLiteral("cars"), QStringLiteral("Автомобили"),
+    ImportKind cars{RecordKind::Cars, QStringLiteral("cars"), QStringLiteral("Автомобили"),
                   {
                       field(u"GOS_NUMBER", u"Гос. номер", ValueType::Text, 20,
                             {u"Автомобиль|гос. номер", u"госномер", u"гос номер", u"номер автомобиля", u"номер машины",
@@ -92,7 +92,7 @@ QList<KindSpec> makeKinds() {
                   {{QStringLiteral("GOS_NUMBER"), QStringLiteral("Гос. номер")}}};
     cars.fields += personFields(u"OWNER", u"Владелец");
 
-    KindSpec payments{RecordKind::Payments, QStringLiteral("payments"), QStringLiteral("Платежи"),
+    ImportKind payments{RecordKind::Payments, QStringLiteral("payments"), QStringLiteral("Платежи"),
                       {
                           field(u"STAMP", u"Дата", ValueType::Stamp, 0, {u"Дата, время", u"дата платежа", u"дата оплаты", u"когда"}),
                           field(u"AMOUNT", u"Сумма", ValueType::Money, 0, {u"сумма платежа", u"оплачено", u"сумма руб"}),
@@ -110,28 +110,28 @@ QList<KindSpec> makeKinds() {
     return {persons, boxes, cars, payments};
 }
 
-const QList<KindSpec>& kinds() {
-    static const QList<KindSpec> all = makeKinds();
+const QList<ImportKind>& kinds() {
+    static const QList<ImportKind> all = makeKinds();
     return all;
 }
 
 } // namespace
 
-const FieldSpec* KindSpec::field(const QString& wanted) const {
-    for (const FieldSpec& f : fields)
+const ImportField* ImportKind::field(const QString& wanted) const {
+    for (const ImportField& f : fields)
         if (f.name == wanted) return &f;
     return nullptr;
 }
 
-const KindSpec& kindSpec(RecordKind kind) { return kinds()[int(kind)]; }
+const ImportKind& importKind(RecordKind kind) { return kinds()[int(kind)]; }
 
 const QList<RecordKind>& allKinds() {
     static const QList<RecordKind> all{RecordKind::Persons, RecordKind::Boxes, RecordKind::Cars, RecordKind::Payments};
     return all;
 }
 
-const KindSpec* kindNamed(const QString& name) {
-    for (const KindSpec& k : kinds())
+const ImportKind* kindNamed(const QString& name) {
+    for (const ImportKind& k : kinds())
         if (k.name == name) return &k;
     return nullptr;
 }

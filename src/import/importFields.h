@@ -22,7 +22,7 @@ enum class ValueType {
     PersonRef,   // another record's person: by number or by name
 };
 
-struct FieldSpec {
+struct ImportField {
     QString name;          // the column written, or the program's own name for a derived field
     QString label;         // Russian, as the preview shows it
     ValueType type = ValueType::Text;
@@ -32,25 +32,25 @@ struct FieldSpec {
     qint64 highest = INT_MAX;
 };
 
-struct KeySpec {
+struct ImportKey {
     QString name;          // as --key takes it
     QString label;         // Russian
 };
 
-struct KindSpec {
+struct ImportKind {
     RecordKind kind;
     QString name;          // as tav-cli takes it: persons, boxes, cars, payments
     QString label;         // Russian
-    QList<FieldSpec> fields;
-    QList<KeySpec> keys;   // the first one is the default
+    QList<ImportField> fields;
+    QList<ImportKey> keys;   // the first one is the default
 
-    const FieldSpec* field(const QString& name) const;
+    const ImportField* field(const QString& name) const;
 };
 
-const KindSpec& kindSpec(RecordKind kind);
+const ImportKind& importKind(RecordKind kind);
 const QList<RecordKind>& allKinds();
 // The kind by its command-line name; nullptr for an unknown one.
-const KindSpec* kindNamed(const QString& name);
+const ImportKind* kindNamed(const QString& name);
 
 // A title as it is compared: lower case, ё as е, only letters, digits and "№",
 // single spaces.

@@ -18,7 +18,7 @@ int Preview::count(Fate fate) const {
     return int(std::count_if(rows.begin(), rows.end(), [fate](const RowPlan& r) { return r.fate == fate; }));
 }
 
-QString defaultKey(const KindSpec& kind, const Sheet& sheet, const ColumnMatch& match) {
+QString defaultKey(const ImportKind& kind, const Sheet& sheet, const ColumnMatch& match) {
     // A key column that is there but empty (a "№" column nobody filled in) is passed over.
     auto filled = [&](const QString& field) {
         const qsizetype column = match.columnOf(field);
@@ -27,12 +27,12 @@ QString defaultKey(const KindSpec& kind, const Sheet& sheet, const ColumnMatch& 
             if (!sheet.cell(row, column).isEmpty()) return true;
         return false;
     };
-    for (const KeySpec& k : kind.keys)
+    for (const ImportKey& k : kind.keys)
         if (filled(k.name) || (k.name == u"FIO" && filled(QStringLiteral("F")))) return k.name;
     return kind.keys.last().name;
 }
 
-void checkRequiredColumns(const KindSpec& kind, const ColumnMatch& match) {
+void checkRequiredColumns(const ImportKind& kind, const ColumnMatch& match) {
     auto need = [&](std::initializer_list<const char*> anyOf, const QString& what) {
         for (const char* field : anyOf)
             if (match.has(QString::fromLatin1(field))) return;
@@ -52,14 +52,14 @@ void checkRequiredColumns(const KindSpec& kind, const ColumnMatch& match) {
     }
 }
 
-Preview buildPreview(Database& db, const KindSpec& kind, const Sheet& sheet, const ColumnMatch& match,
+Preview buildPreview(Database& db, const ImportKind& kind, const Sheet& sheet, const ColumnMatch& match,
                      const QString& key) {
     checkRequiredColumns(kind, match);
     Preview preview{&kind, match, key.isEmpty() ? defaultKey(kind, sheet, match) : key, {}};
-    const bool known = std::any_of(kind.keys.begin(), kind.keys.end(), [&](const KeySpec& k) { return k.name == preview.key; });
+    const bool known = std::any_of(kind.keys.begin(), kind.keys.end(), [&](const ImportKey& k) { return k.name == preview.key; });
     if (!known) {
         QStringList names;
-        for (const KeySpec& k : kind.keys) names.append(k.name);
+        for (const ImportKey& k : kind.keys) names.append(k.name);
         throw ImportError(QStringLiteral("Ключ «%1» не подходит: %2 ищутся по %3.")
                               .arg(preview.key, kind.label, names.join(QStringLiteral(" или "))));
     }

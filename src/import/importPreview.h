@@ -25,7 +25,7 @@ struct RowPlan {
 };
 
 struct Preview {
-    const KindSpec* kind = nullptr;
+    const ImportKind* kind = nullptr;
     ColumnMatch match;
     QString key;               // the key the rows were looked up by
     QList<RowPlan> rows;
@@ -34,14 +34,14 @@ struct Preview {
 };
 
 // The fields a kind cannot go without; a missing one is named in an ImportError.
-void checkRequiredColumns(const KindSpec& kind, const ColumnMatch& match);
+void checkRequiredColumns(const ImportKind& kind, const ColumnMatch& match);
 
 // `key`: one of the kind's keys; empty for the default (for persons: the
 // number when the sheet has that column filled in, else the name).
-Preview buildPreview(Database& db, const KindSpec& kind, const Sheet& sheet, const ColumnMatch& match,
+Preview buildPreview(Database& db, const ImportKind& kind, const Sheet& sheet, const ColumnMatch& match,
                      const QString& key = {});
 
 // The key used when none is chosen.
-QString defaultKey(const KindSpec& kind, const Sheet& sheet, const ColumnMatch& match);
+QString defaultKey(const ImportKind& kind, const Sheet& sheet, const ColumnMatch& match);
 
 } // namespace tav::import

@@ -30,7 +30,7 @@ TableShape shapeOf(RecordKind kind) {
 
 class ImportWriter {
 public:
-    ImportWriter(Database& db, const KindSpec& kind) : db(db), kind(kind), shape(shapeOf(kind.kind)), columns(storedColumns(kind)) {}
+    ImportWriter(Database& db, const ImportKind& kind) : db(db), kind(kind), shape(shapeOf(kind.kind)), columns(storedColumns(kind)) {}
 
     void insert(QVariantMap values) {
         if (kind.kind == RecordKind::Persons) {
@@ -89,7 +89,7 @@ private:
         std::unique_ptr<Statement>& statement = prepared[sql];
         if (!statement) statement = db.prepare(sql);
         QVariantMap bound = values;
-        const FieldSpec* amount = kind.field(QStringLiteral("AMOUNT"));
+        const ImportField* amount = kind.field(QStringLiteral("AMOUNT"));
         if (amount && bound.contains(amount->name)) bound.insert(amount->name, double(bound.value(amount->name).toLongLong()) / 100.0);
         statement->setParams(bound);
         statement->execute();
@@ -97,7 +97,7 @@ private:
     }
 
     Database& db;
-    const KindSpec& kind;
+    const ImportKind& kind;
     TableShape shape;
     QStringList columns;
     std::map<QString, std::unique_ptr<Statement>> prepared;

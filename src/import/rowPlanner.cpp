@@ -40,7 +40,7 @@ QString signature(const QVariantMap& values) {
 
 } // namespace
 
-RowPlanner::RowPlanner(const KindSpec& kind, const StoredRecords& stored, QString key)
+RowPlanner::RowPlanner(const ImportKind& kind, const StoredRecords& stored, QString key)
     : kind(kind), stored(stored), key(std::move(key)) {}
 
 RowPlan RowPlanner::plan(qsizetype sourceRow, RowValues read) {
@@ -90,7 +90,7 @@ void RowPlanner::compareWith(const QVariantMap* record, RowPlan& plan) {
     }
     plan.fate = Fate::Unchanged;
     for (auto it = plan.values.begin(); it != plan.values.end(); ++it) {
-        const FieldSpec* field = kind.field(it.key());
+        const ImportField* field = kind.field(it.key());
         const ValueType type = field ? field->type : ValueType::Text;
         if (!sameValue(type, it.value(), record->value(it.key()))) plan.fate = Fate::Update;
     }

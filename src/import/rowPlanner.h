@@ -9,7 +9,7 @@ namespace tav::import {
 
 class RowPlanner {
 public:
-    RowPlanner(const KindSpec& kind, const StoredRecords& stored, QString key);
+    RowPlanner(const ImportKind& kind, const StoredRecords& stored, QString key);
 
     RowPlan plan(qsizetype sourceRow, RowValues read);
 
@@ -30,7 +30,7 @@ private:
     // New, or an update of `stored` (unchanged when every value is the same).
     void compareWith(const QVariantMap* stored, RowPlan& plan);
 
-    const KindSpec& kind;
+    const ImportKind& kind;
     const StoredRecords& stored;
     QString key;
     QHash<QString, qsizetype> seen;           // key -> sheet row of the first row with it

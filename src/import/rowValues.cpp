@@ -34,7 +34,7 @@ bool fitsDatabase(const QString& text) {
 }
 
 // A text that fits its column and the database's character set.
-bool takeText(const FieldSpec& field, const QString& text, QVariantMap& values, QStringList& problems) {
+bool takeText(const ImportField& field, const QString& text, QVariantMap& values, QStringList& problems) {
     if (field.size > 0 && text.size() > field.size) {
         problems.append(QStringLiteral("«%1» длиннее %2 знаков").arg(field.label).arg(field.size));
         return false;
@@ -47,18 +47,18 @@ bool takeText(const FieldSpec& field, const QString& text, QVariantMap& values, 
     return true;
 }
 
-void readCell(const FieldSpec& field, const Cell& cell, QVariantMap& values, QStringList& problems) {
+void readCell(const ImportField& field, const Cell& cell, QVariantMap& values, QStringList& problems) {
     switch (field.type) {
     case ValueType::Text: takeText(field, cell.shown().trimmed(), values, problems); break;
     case ValueType::FullName: {
         // The parts of the name keep the sizes of the surname, name and patronymic columns.
-        static const FieldSpec parts[] = {{QStringLiteral("F"), {}, ValueType::Text, 30, {}},
+        static const ImportField parts[] = {{QStringLiteral("F"), {}, ValueType::Text, 30, {}},
                                           {QStringLiteral("I"), {}, ValueType::Text, 30, {}},
                                           {QStringLiteral("O"), {}, ValueType::Text, 30, {}}};
         QVariantMap split;
         splitFullName(cell.shown(), split);
-        for (const FieldSpec& part : parts) {
-            FieldSpec labelled = part;
+        for (const ImportField& part : parts) {
+            ImportField labelled = part;
             labelled.label = field.label;
             if (split.contains(part.name) && !takeText(labelled, split.value(part.name).toString(), values, problems)) return;
         }
@@ -98,7 +98,7 @@ void readCell(const FieldSpec& field, const Cell& cell, QVariantMap& values, QSt
 
 } // namespace
 
-QString shownFor(const FieldSpec* field, const Cell& cell) {
+QString shownFor(const ImportField* field, const Cell& cell) {
     const bool dated = field && (field->type == ValueType::Date || field->type == ValueType::Stamp);
     if (!dated || cell.kind != Cell::Kind::Number) return cell.shown();
     const Read<QDateTime> read = readDate(cell);
@@ -107,7 +107,7 @@ QString shownFor(const FieldSpec* field, const Cell& cell) {
     return stamp->toString(stamp->time() == QTime(0, 0) ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("dd.MM.yyyy hh:mm:ss"));
 }
 
-QString shownCell(const KindSpec& kind, const ColumnMatch& match, const Sheet& sheet, qsizetype row, qsizetype column) {
+QString shownCell(const ImportKind& kind, const ColumnMatch& match, const Sheet& sheet, qsizetype row, qsizetype column) {
     return shownFor(kind.field(match.fields.value(column)), sheet.cell(row, column));
 }
 
@@ -118,14 +118,14 @@ void splitFullName(const QString& fullName, QVariantMap& into) {
     if (words.size() > 2) into.insert(QStringLiteral("O"), words.mid(2).join(u' '));
 }
 
-RowReader::RowReader(const KindSpec& kind, const ColumnMatch& match) {
+RowReader::RowReader(const ImportKind& kind, const ColumnMatch& match) {
     for (const QString& name : match.fields) fields.append(kind.field(name));
 }
 
 RowValues RowReader::read(const SheetRow& row) const {
     RowValues read;
     for (qsizetype column = 0; column < fields.size() && column < row.size(); ++column) {
-        const FieldSpec* field = fields[column];
+        const ImportField* field = fields[column];
         if (!field || row[column].isEmpty()) continue;
         read.empty = false;
         const qsizetype before = read.problems.size();

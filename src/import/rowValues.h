@@ -20,17 +20,17 @@ struct RowValues {
 // Reads the rows of one sheet: each column's field is looked up once.
 class RowReader {
 public:
-    RowReader(const KindSpec& kind, const ColumnMatch& match);
+    RowReader(const ImportKind& kind, const ColumnMatch& match);
     RowValues read(const SheetRow& row) const;
 
 private:
-    QList<const FieldSpec*> fields;   // per column; null for a column not imported
+    QList<const ImportField*> fields;   // per column; null for a column not imported
 };
 
 // The cell as a person reads it in the column of this field: a stored number
 // in a date column as the date it stands for.
-QString shownFor(const FieldSpec* field, const Cell& cell);
-QString shownCell(const KindSpec& kind, const ColumnMatch& match, const Sheet& sheet, qsizetype row, qsizetype column);
+QString shownFor(const ImportField* field, const Cell& cell);
+QString shownCell(const ImportKind& kind, const ColumnMatch& match, const Sheet& sheet, qsizetype row, qsizetype column);
 
 // "Иванов Иван Иванович" -> F, I, O; a fourth word and beyond join the patronymic.
 void splitFullName(const QString& fullName, QVariantMap& into);

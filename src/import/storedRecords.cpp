@@ -40,14 +40,14 @@ void loadTable(Database& db, const QString& table, const QStringList& columns, Q
 
 } // namespace
 
-QStringList storedColumns(const KindSpec& kind) {
+QStringList storedColumns(const ImportKind& kind) {
     QStringList columns;
-    for (const FieldSpec& f : kind.fields)
+    for (const ImportField& f : kind.fields)
         if (f.type != ValueType::FullName && f.name != u"PERSON") columns.append(f.name);
     return columns;
 }
 
-StoredRecords loadStored(Database& db, const KindSpec& kind) {
+StoredRecords loadStored(Database& db, const ImportKind& kind) {
     StoredRecords stored;
     const QStringList columns = storedColumns(kind);
     loadPersons(db, kind.kind == RecordKind::Persons ? columns : QStringList{}, stored);

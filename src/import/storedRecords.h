@@ -29,9 +29,9 @@ struct StoredRecords {
 };
 
 // The database columns a kind writes: its fields less the derived ones.
-QStringList storedColumns(const KindSpec& kind);
+QStringList storedColumns(const ImportKind& kind);
 
-StoredRecords loadStored(Database& db, const KindSpec& kind);
+StoredRecords loadStored(Database& db, const ImportKind& kind);
 
 // Keys under which records are compared.
 QString personNameKey(const QString& name);

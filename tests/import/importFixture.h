@@ -21,8 +21,8 @@ struct ImportFixture : ::testing::Test {
     static import::Sheet csvSheet(const QString& text) { return import::readCsv(text.toUtf8()).sheets.first(); }
 
     import::Preview preview(import::RecordKind kind, const import::Sheet& sheet, const QString& key = {}) {
-        const import::KindSpec& spec = import::kindSpec(kind);
-        return import::buildPreview(t.db(), spec, sheet, import::matchColumns(spec, sheet, import::findHeaderRow(spec, sheet)),
+        const import::ImportKind& what = import::importKind(kind);
+        return import::buildPreview(t.db(), what, sheet, import::matchColumns(what, sheet, import::findHeaderRow(what, sheet)),
                                     key);
     }
 

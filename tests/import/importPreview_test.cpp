@@ -176,7 +176,7 @@ TEST(ColumnMatch, TitlesOfTheProgramAndOfPeople) {
                         {Cell::Kind::Text, QStringLiteral("фамилия")},
                         {Cell::Kind::Text, QStringLiteral("Любимый цвет")},
                         {Cell::Kind::Text, QStringLiteral("E-mail")}}}};
-    const KindSpec& persons = kindSpec(RecordKind::Persons);
+    const ImportKind& persons = importKind(RecordKind::Persons);
     ASSERT_EQ(findHeaderRow(persons, sheet), 1);
     const ColumnMatch match = matchColumns(persons, sheet, 1);
     EXPECT_EQ(match.fields, (QStringList{"F", "CELLPHONE", "PASSPORT_NUMBER", "BD", "", "", "EMAIL"}))
@@ -186,8 +186,8 @@ TEST(ColumnMatch, TitlesOfTheProgramAndOfPeople) {
     EXPECT_EQ(shapeKey(persons, titlesOf(sheet, 1)),
               shapeKey(persons, {"человек фамилия", "Телефоны|мобильный", "Паспорт|серия и номер", "Дата рождения",
                                  "Фамилия", "любимый цвет", "e mail"}));
-    EXPECT_EQ(fieldForTitle(kindSpec(RecordKind::Cars), QStringLiteral("Автомобиль|гос. номер")), QStringLiteral("GOS_NUMBER"));
-    EXPECT_EQ(fieldForTitle(kindSpec(RecordKind::Payments), QStringLiteral("Дата, время")), QStringLiteral("STAMP"));
+    EXPECT_EQ(fieldForTitle(importKind(RecordKind::Cars), QStringLiteral("Автомобиль|гос. номер")), QStringLiteral("GOS_NUMBER"));
+    EXPECT_EQ(fieldForTitle(importKind(RecordKind::Payments), QStringLiteral("Дата, время")), QStringLiteral("STAMP"));
 }
 
 TEST_F(PersonsImport, AMissingColumnIsNamedBeforeAnyRow) {
