@@ -12,6 +12,7 @@ namespace tav::cli {
 Command olapCommand();
 Command importCommand();
 Command journalCommand();
+Command usersCommand();
 
 std::span<const Command> commands() {
     static const std::vector<Command> all{
@@ -23,6 +24,7 @@ std::span<const Command> commands() {
         receiptCommand(),
         backupCommand(),
         restoreCommand(),
+        usersCommand(),
     };
     return all;
 }

@@ -12,17 +12,15 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
 using namespace tav;
 using test::ServerAddress;
 using test::TestDatabase;
+using test::uniqueName;
 
 namespace {
-
-QString uniqueName(const char* prefix) { return prefix + QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper(); }
 
 struct ServerAnalyticsVisibility : ::testing::Test {
     ServerAddress server = ServerAddress::fromEnvironment();

@@ -9,17 +9,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
 using namespace tav;
 using test::ServerAddress;
 using test::TestDatabase;
+using test::uniqueName;
 
 namespace {
-
-QString uniqueName(const char* prefix) { return prefix + QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper(); }
 
 QByteArray titled(const QString& title) {
     report::ReportTemplate t;

@@ -1,10 +1,8 @@
-// The cooperative's roles (roles.sql): a cashier and the board each do what
+// The cooperative's roles (roles.sql, as installRoles runs it): a cashier and the board each do what
 // their work needs and nothing more. On the embedded engine, which takes any
 // user name without a password but checks the rights of the user and role.
+#include "serverUsers.h"
 #include "testDatabase.h"
-
-#include <QFile>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -13,24 +11,12 @@ using test::TestDatabase;
 
 namespace {
 
-QStringList rolesScript() {
-    QFile file(QStringLiteral(TAV_SOURCE_DIR "/src/db/roles.sql"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QString text = QString::fromUtf8(file.readAll());
-    text.remove(QRegularExpression(QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption));
-    QStringList statements;
-    for (const QString& statement : text.split(u';'))
-        if (const QString s = statement.trimmed(); !s.isEmpty() && s.compare(QStringLiteral("commit"), Qt::CaseInsensitive))
-            statements.append(s);
-    return statements;
-}
-
 class Roles : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QStringList script = rolesScript();
-        ASSERT_GT(script.size(), 10);
-        for (const QString& statement : script) demo.db().execute(statement);
+        // Installed twice: a second run finds the roles and grants again.
+        installRoles(demo.db());
+        installRoles(demo.db());
         demo.db().execute(QStringLiteral("grant TAV_KASSIR to KASSIR1"));
         demo.db().execute(QStringLiteral("grant TAV_PRAVLENIE to PREDSEDATEL"));
         member = demo.db().selectValue(QStringLiteral("select min(ID) from MEMBER")).toInt();

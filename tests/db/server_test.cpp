@@ -4,12 +4,12 @@
 #include "testDatabase.h"
 
 #include <QSignalSpy>
-#include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace tav;
 using test::ServerAddress;
 using test::TestDatabase;
+using test::uniqueName;
 
 namespace {
 
@@ -17,9 +17,6 @@ struct ServerTest : ::testing::Test {
     ServerAddress server = ServerAddress::fromEnvironment();
     void SetUp() override {
         if (!server.isSet()) GTEST_SKIP() << "no test server: run through scripts/test";
-    }
-    static QString uniqueName(const char* prefix) {
-        return prefix + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
     }
 };
 

@@ -14,17 +14,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
 using namespace tav;
 using test::ServerAddress;
 using test::TestDatabase;
+using test::uniqueName;
 
 namespace {
-
-QString uniqueName(const char* prefix) { return prefix + QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper(); }
 
 const QString thePayment = " where member_id = 1 and stamp = '2026-03-05 10:15:00'";
 

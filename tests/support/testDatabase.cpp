@@ -100,6 +100,8 @@ std::unique_ptr<Database> TestDatabase::connectAgain() const {
 
 void TestDatabase::executeAlone(const QString& sql) const { connectAgain()->execute(sql); }
 
+QString uniqueName(const QString& prefix) { return prefix + QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper(); }
+
 void TestDatabase::createLogin(const QString& user, const QString& password) {
     executeAlone(QStringLiteral("create user %1 password '%2'").arg(user, password));
     logins.append(user);

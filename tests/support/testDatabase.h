@@ -18,6 +18,9 @@ struct ServerAddress {
     bool isSet() const { return !host.isEmpty(); }
 };
 
+// A name no other test of the run uses (logins and roles live on the shared server).
+QString uniqueName(const QString& prefix);
+
 class TestDatabase {
 public:
     // A new database holding the given DDL, created on the embedded engine.
