@@ -11,9 +11,7 @@
 namespace tav {
 
 ConnectUi desktopConnectUi() {
-    return {[](const QString& database, const QString& user, const QString& reason) {
-                return askLogin(database, user, reason);
-            },
+    return {[](const LoginCredentials& known, const QString& reason) { return askLogin(known, reason); },
             [](const QString& message) { QMessageBox::critical(nullptr, QString(), message, QMessageBox::Ok); }};
 }
 
@@ -49,7 +47,7 @@ bool ConnectDatabase(Database& db, const ConnectParams& params, const ConnectUi&
         ActivateKeyboardLayout(kUsEnglishLayout);
     }
     if (!db.isOpen()) {
-        const std::optional<LoginCredentials> login = ui.askLogin(params.database, params.user, reason);
+        const std::optional<LoginCredentials> login = ui.askLogin({params.database, params.user, {}, params.role}, reason);
         if (!login) return false;   // cancelled: the program ends without a word
         ConnectParams typed = params;
         typed.database = login->database;
@@ -73,6 +71,7 @@ void rememberLogin(SettingsStore* store, const ConnectParams& started, const Con
     if (!store) return;
     if (opened.database != started.database) store->writeText(QString(), databaseSetting, opened.database);
     if (opened.user != started.user) store->writeText(QString(), userSetting, opened.user);
+    if (opened.role != started.role) store->writeText(QString(), roleSetting, opened.role);
 }
 
 } // namespace tav

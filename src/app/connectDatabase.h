@@ -15,9 +15,9 @@ class SettingsStore;
 // What the connect routine asks of the user interface; the program entry
 // gives the real dialogs, tests give their own.
 struct ConnectUi {
-    // `reason` tells in one line why the silent attempt failed.
-    std::function<std::optional<LoginCredentials>(const QString& database, const QString& user, const QString& reason)>
-        askLogin;
+    // `known`: what the program started with (no password); `reason` tells in
+    // one line why the silent attempt failed.
+    std::function<std::optional<LoginCredentials>(const LoginCredentials& known, const QString& reason)> askLogin;
     std::function<void(const QString& message)> showError;
 };
 ConnectUi desktopConnectUi();
@@ -33,9 +33,10 @@ QString silentConnectReason(const Error& failure, const QString& database);
 // program is to end without a main window. Other failures propagate.
 bool ConnectDatabase(Database& db, const ConnectParams& params, const ConnectUi& ui);
 
-// After a login: the database and the user typed into the login dialog, where
+// After a login: the database, user and role typed into the login dialog, where
 // they differ from what the program started with, are written into the
-// settings, so that the next start goes to the same server as the same user.
+// settings, so that the next start goes to the same server as the same user
+// with the same role, and only the password is left to type.
 void rememberLogin(SettingsStore* store, const ConnectParams& started, const ConnectParams& opened);
 
 } // namespace tav

@@ -41,7 +41,10 @@ bool Tdm::DataModuleCreate(const QString& executablePath) {
     SettingsStore* store = settingsOpen() ? &settings() : nullptr;
     params.database = programDatabase(executablePath, store);
     params.connectTimeout = connectTimeoutSeconds(store);
-    if (store) params.user = store->readText(QString(), userSetting, params.user);
+    if (store) {
+        params.user = store->readText(QString(), userSetting, params.user);
+        params.role = store->readText(QString(), roleSetting);
+    }
     // No database anywhere yet: the user chooses how to begin, again after a failure.
     while (needsFirstStart(params.database)) {
         const std::optional<FirstStartChoice> choice = askFirstStart(params.database);

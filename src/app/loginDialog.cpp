@@ -20,7 +20,7 @@ QLineEdit *addField(QFormLayout *form, const QString &label, const QString &name
 
 } // namespace
 
-LoginDialog::LoginDialog(const QString &database, const QString &user, const QString &reason, QWidget *parent)
+LoginDialog::LoginDialog(const LoginCredentials &known, const QString &reason, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Вход в базу данных"));
@@ -31,11 +31,11 @@ LoginDialog::LoginDialog(const QString &database, const QString &user, const QSt
     reason_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     reason_->setVisible(!reason.isEmpty());
     form->addRow(reason_);
-    database_ = addField(form, QStringLiteral("&База данных:"), QStringLiteral("database"), database);
-    user_ = addField(form, QStringLiteral("&Пользователь:"), QStringLiteral("user"), user);
+    database_ = addField(form, QStringLiteral("&База данных:"), QStringLiteral("database"), known.database);
+    user_ = addField(form, QStringLiteral("&Пользователь:"), QStringLiteral("user"), known.user);
     password_ = addField(form, QStringLiteral("Пар&оль:"), QStringLiteral("password"), {});
     password_->setEchoMode(QLineEdit::Password);
-    role_ = addField(form, QStringLiteral("&Роль:"), QStringLiteral("role"), {});
+    role_ = addField(form, QStringLiteral("&Роль:"), QStringLiteral("role"), known.role);
     database_->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
 
     // Named here too, so the button reads Russian even where Qt's own translations are missing.
@@ -45,7 +45,7 @@ LoginDialog::LoginDialog(const QString &database, const QString &user, const QSt
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
 
-    // Database and user are filled in already: the password is what is left to type.
+    // Database, user and role are filled in already: the password is what is left to type.
     password_->setFocus();
 }
 
@@ -54,10 +54,9 @@ LoginCredentials LoginDialog::credentials() const
     return {database_->text(), user_->text(), password_->text(), role_->text()};
 }
 
-std::optional<LoginCredentials> askLogin(const QString &database, const QString &user, const QString &reason,
-                                         QWidget *parent)
+std::optional<LoginCredentials> askLogin(const LoginCredentials &known, const QString &reason, QWidget *parent)
 {
-    LoginDialog dialog(database, user, reason, parent);
+    LoginDialog dialog(known, reason, parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.credentials();

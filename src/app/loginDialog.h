@@ -26,9 +26,9 @@ class LoginDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    // `reason` (why the login is asked for) stands in one line above the fields.
-    LoginDialog(const QString &database, const QString &user, const QString &reason = {},
-                QWidget *parent = nullptr);
+    // `known`: the database, user and role filled in (its password is never
+    // shown); `reason` (why the login is asked for) stands in one line above the fields.
+    explicit LoginDialog(const LoginCredentials &known, const QString &reason = {}, QWidget *parent = nullptr);
 
     LoginCredentials credentials() const;
 
@@ -41,7 +41,7 @@ private:
 };
 
 // Asks for the login; nothing when the user cancels.
-std::optional<LoginCredentials> askLogin(const QString &database, const QString &user = kDefaultUser,
-                                         const QString &reason = {}, QWidget *parent = nullptr);
+std::optional<LoginCredentials> askLogin(const LoginCredentials &known, const QString &reason = {},
+                                         QWidget *parent = nullptr);
 
 } // namespace tav

@@ -42,5 +42,6 @@ int connectTimeoutSeconds(const SettingsStore* store);
 // succeeds, so that the next start goes to the same server as the same user.
 inline const QString databaseSetting = QStringLiteral("База данных");
 inline const QString userSetting = QStringLiteral("Пользователь");
+inline const QString roleSetting = QStringLiteral("Роль");
 
 } // namespace tav

@@ -27,8 +27,8 @@ struct FakeUi {
     QStringList errors;
 
     ConnectUi ui() {
-        return {[this](const QString& database, const QString& user, const QString& reason) {
-                    asked.append(database + u'|' + user);
+        return {[this](const LoginCredentials& known, const QString& reason) {
+                    asked.append(known.database + u'|' + known.user + u'|' + known.role + u'|' + known.password);
                     reasons.append(reason);
                     return answer;
                 },
@@ -148,12 +148,14 @@ struct ServerConnectDatabase : ::testing::Test {
     ConnectParams stored() const { return {.database = t->params().database}; }   // no password
 };
 
-TEST_F(ServerConnectDatabase, AsksForTheLoginAndConnects) {
+TEST_F(ServerConnectDatabase, AsksForTheLoginWithTheRememberedRoleAndConnects) {
     Database db;
     FakeUi fake;
     fake.answer = LoginCredentials{t->params().database, "SYSDBA", server.password, ""};
-    EXPECT_TRUE(ConnectDatabase(db, stored(), fake.ui()));
-    EXPECT_EQ(fake.asked, QStringList{t->params().database + "|SYSDBA"});
+    ConnectParams remembered = stored();
+    remembered.role = "TAV_KASSIR";
+    EXPECT_TRUE(ConnectDatabase(db, remembered, fake.ui()));
+    EXPECT_EQ(fake.asked, QStringList{t->params().database + "|SYSDBA|TAV_KASSIR|"});
     EXPECT_EQ(fake.reasons, QStringList{"Сервер не принял вход без пароля."});
     EXPECT_TRUE(fake.errors.isEmpty());
     EXPECT_TRUE(db.isAdministrator());

@@ -151,11 +151,12 @@ TEST(RememberLogin, WritesOnlyWhatTheLoginDialogChanged) {
     const ConnectParams started{.database = QStringLiteral("localhost:/srv/tav.fdb")};
     struct Case {
         ConnectParams opened;
-        QString database, user;   // stored afterwards; "-" for nothing
+        QString database, user, role;   // stored afterwards; "-" for nothing
     } cases[] = {
-        {started, QStringLiteral("-"), QStringLiteral("-")},
-        {{.database = QStringLiteral("127.0.0.1/3051:/srv/tav.fdb")}, QStringLiteral("127.0.0.1/3051:/srv/tav.fdb"), QStringLiteral("-")},
-        {{.database = started.database, .user = QStringLiteral("КАССИР")}, QStringLiteral("-"), QStringLiteral("КАССИР")},
+        {started, "-", "-", "-"},
+        {{.database = "127.0.0.1/3051:/srv/tav.fdb"}, "127.0.0.1/3051:/srv/tav.fdb", "-", "-"},
+        {{.database = started.database, .user = "КАССИР"}, "-", "КАССИР", "-"},
+        {{.database = started.database, .role = "TAV_KASSIR"}, "-", "-", "TAV_KASSIR"},
     };
     for (const Case& c : cases) {
         SettingsStore store(dir.filePath(QStringLiteral("tav.ini")));
@@ -164,6 +165,7 @@ TEST(RememberLogin, WritesOnlyWhatTheLoginDialogChanged) {
         const SettingsStore reread(store.filePath());
         EXPECT_EQ(reread.readText(QString(), databaseSetting, QStringLiteral("-")), c.database);
         EXPECT_EQ(reread.readText(QString(), userSetting, QStringLiteral("-")), c.user);
+        EXPECT_EQ(reread.readText(QString(), roleSetting, QStringLiteral("-")), c.role);
     }
     rememberLogin(nullptr, started, cases[1].opened);
 }

@@ -18,21 +18,23 @@ QLineEdit *field(const QWidget &dialog, const char *name)
     return dialog.findChild<QLineEdit *>(QString::fromLatin1(name));
 }
 
-TEST(LoginDialog, StartsWithTheDatabaseAndUserAndAHiddenEmptyPassword)
+TEST(LoginDialog, StartsWithTheDatabaseUserAndRoleAndAHiddenEmptyPassword)
 {
-    LoginDialog dialog(QStringLiteral("/srv/tav.fdb"), kDefaultUser);
+    // A password handed in is never shown.
+    LoginDialog dialog({QStringLiteral("/srv/tav.fdb"), QStringLiteral("Кассир1"), QStringLiteral("old"),
+                        QStringLiteral("TAV_KASSIR")});
     EXPECT_EQ(field(dialog, "database")->text(), QStringLiteral("/srv/tav.fdb"));
-    EXPECT_EQ(field(dialog, "user")->text(), QStringLiteral("SYSDBA"));
+    EXPECT_EQ(field(dialog, "user")->text(), QStringLiteral("Кассир1"));
     EXPECT_EQ(field(dialog, "password")->text(), QString());
     EXPECT_EQ(field(dialog, "password")->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(field(dialog, "role")->text(), QString());
+    EXPECT_EQ(field(dialog, "role")->text(), QStringLiteral("TAV_KASSIR"));
     EXPECT_FALSE(dialog.findChild<QLabel *>(QStringLiteral("reason"))->isVisibleTo(&dialog));
 }
 
 TEST(LoginDialog, ShowsTheReasonAboveTheFields)
 {
     const QString reason = QStringLiteral("Файл базы данных не найден: /srv/tav.fdb");
-    LoginDialog dialog(QStringLiteral("/srv/tav.fdb"), kDefaultUser, reason);
+    LoginDialog dialog({QStringLiteral("/srv/tav.fdb"), kDefaultUser}, reason);
     dialog.show();
     const auto *label = dialog.findChild<QLabel *>(QStringLiteral("reason"));
     ASSERT_NE(label, nullptr);
@@ -58,7 +60,7 @@ void answerLogin(QDialogButtonBox::StandardButton button)
 TEST(LoginDialog, OkGivesTheTypedValues)
 {
     answerLogin(QDialogButtonBox::Ok);
-    const auto login = askLogin(QStringLiteral("/srv/tav.fdb"));
+    const auto login = askLogin({QStringLiteral("/srv/tav.fdb"), kDefaultUser});
     ASSERT_TRUE(login);
     EXPECT_EQ(login->database, QStringLiteral("server:/db/тав.fdb"));
     EXPECT_EQ(login->user, QStringLiteral("CASHIER"));
@@ -69,7 +71,7 @@ TEST(LoginDialog, OkGivesTheTypedValues)
 TEST(LoginDialog, CancelGivesNothing)
 {
     answerLogin(QDialogButtonBox::Cancel);
-    EXPECT_FALSE(askLogin(QStringLiteral("/srv/tav.fdb")));
+    EXPECT_FALSE(askLogin({QStringLiteral("/srv/tav.fdb"), kDefaultUser}));
 }
 
 } // namespace
