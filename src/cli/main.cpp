@@ -38,6 +38,11 @@ int run(const QStringList& arguments) {
     }
     for (const tav::cli::Command& c : tav::cli::commands()) {
         if (c.name != rest.first()) continue;
+        if (rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h"))) {
+            QTextStream(stdout) << QStringLiteral("Использование: tav-cli [--database ПУТЬ] [--user ИМЯ] [--role РОЛЬ] %1 %2\n  %3\n")
+                                       .arg(c.name, c.synopsis, c.description);
+            return 0;
+        }
         tav::cli::Session session(QCoreApplication::applicationDirPath(), parser.value(database), parser.value(user),
                                   parser.value(role));
         return c.run(session, rest.mid(1));

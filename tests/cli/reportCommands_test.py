@@ -185,5 +185,10 @@ with tempfile.TemporaryDirectory() as work:
     listed = run('--help')
     check(listed.returncode == 0 and 'report ID' in listed.stdout and 'receipt --member' in listed.stdout,
           '--help lists both commands')
+    # A command's own help needs no database and runs nothing.
+    for command, synopsis in (('receipt', 'receipt --member'), ('users', 'users [add')):
+        helped = run('--database', os.path.join(work, 'нет.fdb'), command, '--help')
+        check(helped.returncode == 0 and synopsis in helped.stdout and 'Использование' in helped.stdout
+              and not helped.stderr, command + ' --help shows its usage: ' + helped.stdout + helped.stderr)
 
 finish()
