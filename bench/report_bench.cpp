@@ -1,7 +1,9 @@
 // A report of about 1,000 pages over the payments of the scaled data:
 // preparing it, drawing its first page as the preview does, and writing it as
-// PDF, against printing the same rows through a plain QTextDocument to PDF in
-// the same run.
+// PDF, against the same table drawn by ReportLab (when Debian's
+// python3-reportlab is installed) and the same rows printed through a plain
+// QTextDocument to PDF, in the same run. "--no-textdocument" leaves the slow
+// QTextDocument line out, e.g. to profile the report's own path.
 #include "database.h"
 #include "functionRegistry.h"
 #include "pagePainter.h"
@@ -14,10 +16,15 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTextStream>
 
 #include <cstdio>
 
@@ -98,6 +105,50 @@ QByteArray plainPdf(const QueryRows& rows) {
     return bytes;
 }
 
+// The texts of the prepared pages as ReportLab's script reads them: the
+// header's six cells, then every data row's, one row a line, tab-separated.
+QByteArray tableTexts(const PreparedReport& prepared) {
+    QByteArray tsv;
+    bool headerWritten = false;
+    for (const PreparedPage& page : prepared.pages) {
+        QMap<double, QStringList> rowsByTop;
+        for (const PageItem& item : page.items)
+            if (item.kind == PageItem::Kind::Text) rowsByTop[item.rect.y()].append(item.text);
+        bool header = true;
+        for (const QStringList& cells : rowsByTop) {
+            if (cells.size() != 6) continue;
+            if (header) {
+                header = false;
+                if (headerWritten) continue;
+                headerWritten = true;
+            }
+            tsv += cells.join(u'\t').toUtf8() + '\n';
+        }
+    }
+    return tsv;
+}
+
+// Milliseconds ReportLab took to draw and write the table, or a negative
+// number when it cannot run here.
+double reportLabPdf(const PreparedReport& prepared, qint64* bytes) {
+    const QString python = QStringLiteral("/usr/bin/python3");   // Debian's own, which has python3-reportlab
+    QProcess probe;
+    probe.start(python, {QStringLiteral("-c"), QStringLiteral("import reportlab")});
+    if (!probe.waitForFinished() || probe.exitCode() != 0) return -1;
+    QTemporaryDir dir;
+    QFile rows(dir.filePath(QStringLiteral("rows.tsv")));
+    if (!rows.open(QIODevice::WriteOnly) || rows.write(tableTexts(prepared)) < 0) return -1;
+    rows.close();
+    QProcess script;
+    script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    script.start(python, {QStringLiteral(REPORTLAB_SCRIPT), rows.fileName(), dir.filePath(QStringLiteral("table.pdf"))});
+    if (!script.waitForFinished(10 * 60 * 1000) || script.exitCode() != 0) return -1;
+    *bytes = QFileInfo(dir.filePath(QStringLiteral("table.pdf"))).size();
+    bool ok = false;
+    const double ms = script.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? ms : -1;
+}
+
 class Fixed final : public ReportData {
 public:
     explicit Fixed(const QueryRows& r) : rows(r) {}
@@ -143,12 +194,27 @@ int main(int argc, char** argv) {
     });
     QByteArray pdf;
     const double reportPdf = best(2, [&] { pdf = pdfBytes(prepared); });
+    const double pages = double(prepared.pages.size());
+    std::printf("report: %lld pages; prepare %.1f ms, first page drawn %.1f ms, PDF %.1f ms (%.1f MB); "
+                "until the first page is seen: %.1f ms\n",
+                qlonglong(prepared.pages.size()), prepare, firstPage, reportPdf, pdf.size() / 1e6, prepare + firstPage);
+    std::printf("pages a second: PDF alone %.0f, prepare + PDF %.0f\n", pages * 1000 / reportPdf,
+                pages * 1000 / (prepare + reportPdf));
+
+    qint64 reportLabBytes = 0;
+    const double reportLab = reportLabPdf(prepared, &reportLabBytes);
+    if (reportLab < 0) {
+        std::printf("ReportLab: not run (python3-reportlab is not installed or the script failed)\n");
+    } else {
+        std::printf("ReportLab, the same table: %.1f ms (%.1f MB), %.0f pages a second\n", reportLab, reportLabBytes / 1e6,
+                    pages * 1000 / reportLab);
+        std::printf("ratio (prepare + PDF) / ReportLab: %.2f (goal 0.5 or less)\n", (prepare + reportPdf) / reportLab);
+    }
+
+    if (app.arguments().contains(QStringLiteral("--no-textdocument"))) return 0;
     QByteArray plain;
-    const double plainTime = best(2, [&] { plain = plainPdf(rows); });
-    std::printf("report: %lld pages; prepare %.1f ms, first page drawn %.1f ms, PDF %.1f ms (%.1f MB)\n",
-                qlonglong(prepared.pages.size()), prepare, firstPage, reportPdf, pdf.size() / 1e6);
+    const double plainTime = best(1, [&] { plain = plainPdf(rows); });
     std::printf("plain QTextDocument to PDF: %.1f ms (%.1f MB)\n", plainTime, plain.size() / 1e6);
-    std::printf("ratio (prepare + first page + PDF) / plain: %.2f; until the first page is seen: %.1f ms\n",
-                (prepare + firstPage + reportPdf) / plainTime, prepare + firstPage);
+    std::printf("ratio (prepare + first page + PDF) / plain: %.2f\n", (prepare + firstPage + reportPdf) / plainTime);
     return 0;
 }
