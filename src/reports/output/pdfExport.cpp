@@ -82,6 +82,80 @@ private:
     QHash<QString, cairo_font_face_t*> faces;
 };
 
+// A text laid out by the painter's routine, as glyphs from its object's top left (points).
+struct LaidOutText {
+    struct Run {
+        cairo_font_face_t* face = nullptr;
+        double size = 0;   // points
+        std::vector<cairo_glyph_t> glyphs;
+        QLineF underline;   // points, null when the run has none
+        double underlineWidth = 0;
+    };
+    std::vector<Run> runs;
+    bool clipped = false;   // longer than its object
+};
+
+// Texts laid out once per export: a report repeats many of its texts (kinds,
+// names, sums, the same cells on every page), and laying out is the costly part.
+class TextLayouts {
+public:
+    const LaidOutText& text(const PageItem& item) {
+        const TextKey key{item.text, item.font, item.rect.size(), item.halign, item.valign, item.wordWrap};
+        auto found = texts.constFind(key);
+        if (found != texts.cend()) return *found;
+        if (texts.size() >= 50000) texts.clear();   // a bound on the memory of a report whose texts all differ
+        return *texts.insert(key, layOut(item));
+    }
+
+private:
+    LaidOutText layOut(const PageItem& item) {
+        QTextLayout layout(layoutText(item.text), layoutFont(item.font));
+        const QPointF origin = layOutTextBox(layout, textBox(item), item.halign, item.valign, item.wordWrap);
+        LaidOutText laid;
+        QRectF extent;
+        for (int i = 0; i < layout.lineCount(); ++i) extent |= layout.lineAt(i).naturalTextRect();
+        laid.clipped = !QRectF(0, 0, item.rect.width() * twipsPerMm, item.rect.height() * twipsPerMm).contains(extent.translated(origin));
+        for (const QGlyphRun& glyphRun : layout.glyphRuns()) {
+            const QRawFont raw = glyphRun.rawFont();
+            LaidOutText::Run run;
+            run.face = fonts.face(raw);
+            run.size = raw.pixelSize() * pointsPerTwip;
+            const QList<quint32> indexes = glyphRun.glyphIndexes();
+            const QList<QPointF> positions = glyphRun.positions();
+            for (qsizetype i = 0; i < indexes.size(); ++i) {
+                const QPointF at = (origin + positions[i]) * pointsPerTwip;
+                run.glyphs.push_back({indexes[i], at.x(), at.y()});
+            }
+            if (glyphRun.underline() && !indexes.isEmpty()) {
+                const double advance = raw.advancesForGlyphIndexes(QList<quint32>{indexes.last()}).first().x();
+                const double y = positions.first().y() + raw.underlinePosition();
+                run.underline = QLineF(origin + QPointF(positions.first().x(), y), origin + QPointF(positions.last().x() + advance, y));
+                run.underline = QLineF(run.underline.p1() * pointsPerTwip, run.underline.p2() * pointsPerTwip);
+                run.underlineWidth = raw.lineThickness() * pointsPerTwip;
+            }
+            laid.runs.push_back(std::move(run));
+        }
+        return laid;
+    }
+
+    struct TextKey {
+        QString text;
+        FontSpec font;
+        QSizeF size;
+        HAlign halign;
+        VAlign valign;
+        bool wordWrap;
+        bool operator==(const TextKey&) const = default;
+        friend size_t qHash(const TextKey& k, size_t seed = 0) {
+            return qHashMulti(seed, k.text, k.font.family, k.font.size, k.font.bold, k.font.italic, k.font.underline,
+                              k.size.width(), k.size.height(), int(k.halign), int(k.valign), k.wordWrap);
+        }
+    };
+
+    FontFaces fonts;
+    QHash<TextKey, LaidOutText> texts;
+};
+
 void setColor(cairo_t* cr, const QColor& color) {
     cairo_set_source_rgba(cr, color.redF(), color.greenF(), color.blueF(), color.alphaF());
 }
@@ -89,7 +163,7 @@ void setColor(cairo_t* cr, const QColor& color) {
 // Draws the items of one page, in their order, as the page painter does.
 class PageWriter {
 public:
-    PageWriter(cairo_t* cr, FontFaces& fonts) : cr(cr), fonts(fonts) {}
+    PageWriter(cairo_t* cr, TextLayouts& layouts) : cr(cr), layouts(layouts) {}
 
     void write(const PreparedPage& page) {
         for (const PageItem& item : page.items) {
@@ -125,57 +199,41 @@ private:
     }
 
     void line(const QLineF& mm, const QColor& color, double widthMm) {
-        const double width = std::max(widthMm * pointsPerMm, thinnestLine);
+        linePoints(QLineF(mm.p1() * pointsPerMm, mm.p2() * pointsPerMm), color, widthMm * pointsPerMm);
+    }
+
+    void linePoints(const QLineF& points, const QColor& color, double widthPoints) {
+        const double width = std::max(widthPoints, thinnestLine);
         if (!lines.empty() && (width != lineWidth || color != lineColor)) strokeLines();
         lineWidth = width;
         lineColor = color;
-        lines.push_back(QLineF(mm.p1() * pointsPerMm, mm.p2() * pointsPerMm));
+        lines.push_back(points);
     }
 
     void text(const PageItem& item) {
         if (item.text.isEmpty()) return;
-        const QFont font = layoutFont(item.font);
-        QTextLayout layout(layoutText(item.text), font);
-        const QRectF box = textBox(item);
-        const QPointF origin = layOutTextBox(layout, box, item.halign, item.valign, item.wordWrap);
-        // A text longer than its object stays inside the object's frame, as the painter clips it.
-        QRectF extent;
-        for (int i = 0; i < layout.lineCount(); ++i) extent |= layout.lineAt(i).naturalTextRect();
-        const QRectF object(0, 0, item.rect.width() * twipsPerMm, item.rect.height() * twipsPerMm);
-        const bool clipped = !object.contains(extent.translated(origin));
-        if (clipped) {
+        const LaidOutText& laid = layouts.text(item);
+        if (laid.clipped) {
+            // A text longer than its object stays inside the object's frame, as the painter clips it.
             flush();
             cairo_save(cr);
             cairo_rectangle(cr, item.rect.x() * pointsPerMm, item.rect.y() * pointsPerMm, item.rect.width() * pointsPerMm,
                             item.rect.height() * pointsPerMm);
             cairo_clip(cr);
         }
-        const QPointF at = item.rect.topLeft() * pointsPerMm + origin * pointsPerTwip;
-        for (const QGlyphRun& run : layout.glyphRuns()) glyphRun(run, at, item.color);
-        if (clipped) {
+        const QPointF at = item.rect.topLeft() * pointsPerMm;
+        for (const LaidOutText::Run& run : laid.runs) {
+            if (!glyphs.empty() && (run.face != glyphFace || run.size != glyphSize || item.color != glyphColor)) showGlyphs();
+            glyphFace = run.face;
+            glyphSize = run.size;
+            glyphColor = item.color;
+            for (const cairo_glyph_t& g : run.glyphs) glyphs.push_back({g.index, at.x() + g.x, at.y() + g.y});
+            if (!run.underline.isNull())
+                linePoints(run.underline.translated(at), item.color, run.underlineWidth);
+        }
+        if (laid.clipped) {
             flush();
             cairo_restore(cr);
-        }
-    }
-
-    void glyphRun(const QGlyphRun& run, const QPointF& at, const QColor& color) {
-        const QRawFont raw = run.rawFont();
-        cairo_font_face_t* face = fonts.face(raw);
-        const double size = raw.pixelSize() * pointsPerTwip;
-        if (!glyphs.empty() && (face != glyphFace || size != glyphSize || color != glyphColor)) showGlyphs();
-        glyphFace = face;
-        glyphSize = size;
-        glyphColor = color;
-        const QList<quint32> indexes = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        for (qsizetype i = 0; i < indexes.size(); ++i)
-            glyphs.push_back({indexes[i], at.x() + positions[i].x() * pointsPerTwip, at.y() + positions[i].y() * pointsPerTwip});
-        if (run.underline() && !indexes.isEmpty()) {
-            const QList<QPointF> advances = raw.advancesForGlyphIndexes(QList<quint32>{indexes.last()});
-            const double y = positions.first().y() + raw.underlinePosition();
-            const QLineF under(positions.first().x(), y, positions.last().x() + advances.first().x(), y);
-            line(QLineF(at / pointsPerMm + under.p1() / twipsPerMm, at / pointsPerMm + under.p2() / twipsPerMm), color,
-                 raw.lineThickness() / twipsPerMm);
         }
     }
 
@@ -228,7 +286,7 @@ private:
     }
 
     cairo_t* cr;
-    FontFaces& fonts;
+    TextLayouts& layouts;
     std::vector<cairo_glyph_t> glyphs;   // waiting to be shown in one call
     cairo_font_face_t* glyphFace = nullptr;
     double glyphSize = 0;
@@ -251,11 +309,11 @@ QByteArray pdfBytes(const PreparedReport& report) {
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, report.title.toUtf8().constData());
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Вельтов ТАВ");
     {
-        FontFaces fonts;
+        TextLayouts layouts;
         const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
         for (const PreparedPage& page : pages) {
             cairo_pdf_surface_set_size(surface.get(), page.size.width() * pointsPerMm, page.size.height() * pointsPerMm);
-            PageWriter(cr.get(), fonts).write(page);
+            PageWriter(cr.get(), layouts).write(page);
             cairo_show_page(cr.get());
         }
     }
