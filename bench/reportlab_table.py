@@ -8,7 +8,8 @@ texts a line after it, already formatted as the report shows them. The table
 is laid out as the report lays it out: A4, 10 mm margins, a 6 mm header and
 53 rows of 5 mm a page, six cells with a 0.2 mm line under each, Liberation
 Sans 8 pt (embedded, so Cyrillic stays readable), "Страница N из M" at the
-foot. Prints the milliseconds spent drawing and writing the PDF.
+foot. Prints the milliseconds spent drawing and writing the PDF: wall time,
+then processor time.
 """
 import subprocess
 import sys
@@ -71,9 +72,9 @@ def main():
     with open(sys.argv[1], encoding='utf-8') as f:
         lines = [line.rstrip('\n').split('\t') for line in f]
     font = liberation_sans()
-    started = time.perf_counter()
+    started, processor = time.perf_counter(), time.process_time()
     write(lines[1:], lines[0], sys.argv[2], font)
-    print('%.1f' % ((time.perf_counter() - started) * 1000))
+    print('%.1f %.1f' % ((time.perf_counter() - started) * 1000, (time.process_time() - processor) * 1000))
 
 
 if __name__ == '__main__':

@@ -20,8 +20,13 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace tav::report {
@@ -99,12 +104,12 @@ struct LaidOutText {
 // names, sums, the same cells on every page), and laying out is the costly part.
 class TextLayouts {
 public:
-    const LaidOutText& text(const PageItem& item) {
+    std::shared_ptr<const LaidOutText> text(const PageItem& item) {
         const TextKey key{item.text, item.font, item.rect.size(), item.halign, item.valign, item.wordWrap};
         auto found = texts.constFind(key);
         if (found != texts.cend()) return *found;
         if (texts.size() >= 50000) texts.clear();   // a bound on the memory of a report whose texts all differ
-        return *texts.insert(key, layOut(item));
+        return *texts.insert(key, std::make_shared<const LaidOutText>(layOut(item)));
     }
 
 private:
@@ -153,7 +158,65 @@ private:
     };
 
     FontFaces fonts;
-    QHash<TextKey, LaidOutText> texts;
+    QHash<TextKey, std::shared_ptr<const LaidOutText>> texts;
+};
+
+// The texts of every page laid out on a thread of their own, a few pages
+// ahead of the writer: laying out and writing take turns on one core otherwise.
+class PageLayouts {
+public:
+    using Page = std::vector<std::shared_ptr<const LaidOutText>>;   // a page's texts, in the order of its items
+
+    explicit PageLayouts(const QList<PreparedPage>& pages) : pages(pages), worker([this] { run(); }) {}
+    PageLayouts(const PageLayouts&) = delete;
+    PageLayouts& operator=(const PageLayouts&) = delete;
+    ~PageLayouts() {
+        {
+            const std::lock_guard lock(mutex);
+            stopped = true;
+        }
+        changed.notify_all();
+        worker.join();
+    }
+
+    Page next() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return !ready.empty() || failure; });
+        if (ready.empty()) std::rethrow_exception(failure);
+        Page page = std::move(ready.front());
+        ready.pop_front();
+        changed.notify_all();
+        return page;
+    }
+
+private:
+    void run() {
+        try {
+            for (const PreparedPage& page : pages) {
+                Page laid;
+                for (const PageItem& item : page.items)
+                    if (item.kind == PageItem::Kind::Text && !item.text.isEmpty()) laid.push_back(layouts.text(item));
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return ready.size() < 8 || stopped; });
+                if (stopped) return;
+                ready.push_back(std::move(laid));
+                changed.notify_all();
+            }
+        } catch (...) {
+            const std::lock_guard lock(mutex);
+            failure = std::current_exception();
+            changed.notify_all();
+        }
+    }
+
+    const QList<PreparedPage>& pages;
+    TextLayouts layouts;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Page> ready;
+    std::exception_ptr failure;
+    bool stopped = false;
+    std::thread worker;   // last: starts when the rest is in place
 };
 
 void setColor(cairo_t* cr, const QColor& color) {
@@ -163,14 +226,15 @@ void setColor(cairo_t* cr, const QColor& color) {
 // Draws the items of one page, in their order, as the page painter does.
 class PageWriter {
 public:
-    PageWriter(cairo_t* cr, TextLayouts& layouts) : cr(cr), layouts(layouts) {}
+    explicit PageWriter(cairo_t* cr) : cr(cr) {}
 
-    void write(const PreparedPage& page) {
+    void write(const PreparedPage& page, const PageLayouts::Page& texts) {
+        auto laid = texts.begin();
         for (const PageItem& item : page.items) {
             switch (item.kind) {
             case PageItem::Kind::Text:
                 fill(item);
-                text(item);
+                if (!item.text.isEmpty()) text(item, **laid++);
                 frame(item);
                 break;
             case PageItem::Kind::Line: line(QLineF(item.rect.topLeft(), item.rect.bottomRight()), item.color, item.lineWidth); break;
@@ -210,9 +274,7 @@ private:
         lines.push_back(points);
     }
 
-    void text(const PageItem& item) {
-        if (item.text.isEmpty()) return;
-        const LaidOutText& laid = layouts.text(item);
+    void text(const PageItem& item, const LaidOutText& laid) {
         if (laid.clipped) {
             // A text longer than its object stays inside the object's frame, as the painter clips it.
             flush();
@@ -286,7 +348,6 @@ private:
     }
 
     cairo_t* cr;
-    TextLayouts& layouts;
     std::vector<cairo_glyph_t> glyphs;   // waiting to be shown in one call
     cairo_font_face_t* glyphFace = nullptr;
     double glyphSize = 0;
@@ -309,11 +370,11 @@ QByteArray pdfBytes(const PreparedReport& report) {
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, report.title.toUtf8().constData());
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Вельтов ТАВ");
     {
-        TextLayouts layouts;
+        PageLayouts layouts(pages);
         const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
         for (const PreparedPage& page : pages) {
             cairo_pdf_surface_set_size(surface.get(), page.size.width() * pointsPerMm, page.size.height() * pointsPerMm);
-            PageWriter(cr.get(), layouts).write(page);
+            PageWriter(cr.get()).write(page, layouts.next());
             cairo_show_page(cr.get());
         }
     }
