@@ -4,7 +4,8 @@
 // subsets of the fonts with their Unicode maps: the texts stay searchable and
 // copyable. Glyphs of one font, size and colour and lines of one width and
 // colour are collected and drawn together, which keeps a page of thousands of
-// short texts one text block and one path.
+// short texts one text block and one path. The texts are laid out a few pages
+// ahead on a thread of their own while cairo writes.
 #include "reportExport.h"
 
 #include "pagePainter.h"
