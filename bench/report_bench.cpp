@@ -2,7 +2,8 @@
 // preparing it, drawing its first page as the preview does, and writing it as
 // PDF, against the same table drawn by ReportLab (when Debian's
 // python3-reportlab is installed) and the same rows printed through a plain
-// QTextDocument to PDF, in the same run. "--no-textdocument" leaves the slow
+// QTextDocument to PDF, in the same run; and the pages painted on Qt's own PDF
+// writer, as the export wrote them before. "--no-textdocument" leaves the slow
 // QTextDocument line out, e.g. to profile the report's own path.
 #include "database.h"
 #include "functionRegistry.h"
@@ -103,6 +104,25 @@ QByteArray plainPdf(const QueryRows& rows) {
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     document.print(&writer);
+    return bytes;
+}
+
+// The prepared pages painted by the preview's painter on Qt's PDF writer, as
+// the export wrote them before it went through cairo.
+QByteArray painterPdf(const PreparedReport& prepared) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(600);
+    writer.setPageSize(QPageSize(prepared.pages.first().size, QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    QPainter painter(&writer);
+    for (qsizetype i = 0; i < prepared.pages.size(); ++i) {
+        if (i > 0) writer.newPage();
+        paintPage(painter, prepared.pages[i], writer.resolution() / 25.4);
+    }
+    painter.end();
     return bytes;
 }
 
@@ -221,6 +241,12 @@ int main(int argc, char** argv) {
                 prepare.wall + firstPage.wall);
     std::printf("processor time: prepare %.1f ms, PDF %.1f ms (all threads)\n", prepare.processor, reportPdf.processor);
     std::printf("pages a second: PDF alone %.0f, prepare + PDF %.0f\n", pages * 1000 / reportPdf.wall, pages * 1000 / ours);
+
+    QByteArray painted;
+    const Timing painter = best(1, [&] { painted = painterPdf(prepared); });
+    std::printf("the same pages through the painter and QPdfWriter (the export before cairo): %.1f ms (processor %.1f ms, "
+                "%.1f MB), %.0f pages a second\n",
+                painter.wall, painter.processor, painted.size() / 1e6, pages * 1000 / painter.wall);
 
     qint64 reportLabBytes = 0;
     const Timing reportLab = reportLabPdf(prepared, &reportLabBytes);
