@@ -120,7 +120,7 @@ private:
         LaidOutText laid;
         QRectF extent;
         for (int i = 0; i < layout.lineCount(); ++i) extent |= layout.lineAt(i).naturalTextRect();
-        laid.clipped = false && !QRectF(0, 0, item.rect.width() * twipsPerMm, item.rect.height() * twipsPerMm).contains(extent.translated(origin));
+        laid.clipped = !QRectF(0, 0, item.rect.width() * twipsPerMm, item.rect.height() * twipsPerMm).contains(extent.translated(origin));
         for (const QGlyphRun& glyphRun : layout.glyphRuns()) {
             const QRawFont raw = glyphRun.rawFont();
             LaidOutText::Run run;
