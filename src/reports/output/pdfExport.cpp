@@ -129,7 +129,7 @@ private:
             const QList<quint32> indexes = glyphRun.glyphIndexes();
             const QList<QPointF> positions = glyphRun.positions();
             for (qsizetype i = 0; i < indexes.size(); ++i) {
-                const QPointF at = (QPointF(textBox(item).left(), origin.y()) + positions[i]) * pointsPerTwip;
+                const QPointF at = (origin + positions[i]) * pointsPerTwip;
                 run.glyphs.push_back({indexes[i], at.x(), at.y()});
             }
             if (glyphRun.underline() && !indexes.isEmpty()) {
