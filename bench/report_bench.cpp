@@ -1,7 +1,10 @@
 // A report of about 1,000 pages over the payments of the scaled data:
 // preparing it, drawing its first page as the preview does, and writing it as
-// PDF, against printing the same rows through a plain QTextDocument to PDF in
-// the same run.
+// PDF, against the same table drawn by ReportLab (when Debian's
+// python3-reportlab is installed) and the same rows printed through a plain
+// QTextDocument to PDF, in the same run; and the pages painted on Qt's own PDF
+// writer, as the export wrote them before. "--no-textdocument" leaves the slow
+// QTextDocument line out, e.g. to profile the report's own path.
 #include "database.h"
 #include "functionRegistry.h"
 #include "pagePainter.h"
@@ -14,12 +17,18 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTextStream>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace tav;
 using namespace tav::report;
@@ -98,6 +107,77 @@ QByteArray plainPdf(const QueryRows& rows) {
     return bytes;
 }
 
+// The prepared pages painted by the preview's painter on Qt's PDF writer, as
+// the export wrote them before it went through cairo.
+QByteArray painterPdf(const PreparedReport& prepared) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(600);
+    writer.setPageSize(QPageSize(prepared.pages.first().size, QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    QPainter painter(&writer);
+    for (qsizetype i = 0; i < prepared.pages.size(); ++i) {
+        if (i > 0) writer.newPage();
+        paintPage(painter, prepared.pages[i], writer.resolution() / 25.4);
+    }
+    painter.end();
+    return bytes;
+}
+
+// The texts of the prepared pages as ReportLab's script reads them: the
+// header's six cells, then every data row's, one row a line, tab-separated.
+QByteArray tableTexts(const PreparedReport& prepared) {
+    QByteArray tsv;
+    bool headerWritten = false;
+    for (const PreparedPage& page : prepared.pages) {
+        QMap<double, QStringList> rowsByTop;
+        for (const PageItem& item : page.items)
+            if (item.kind == PageItem::Kind::Text) rowsByTop[item.rect.y()].append(item.text);
+        bool header = true;
+        for (const QStringList& cells : rowsByTop) {
+            if (cells.size() != 6) continue;
+            if (header) {
+                header = false;
+                if (headerWritten) continue;
+                headerWritten = true;
+            }
+            tsv += cells.join(u'\t').toUtf8() + '\n';
+        }
+    }
+    return tsv;
+}
+
+// Wall time and the processor time of all threads, ms: the machine may be
+// shared, and processor time shows the work itself.
+struct Timing {
+    double wall = 1e18;
+    double processor = 1e18;
+};
+
+// The time ReportLab took to draw and write the table, negative when it
+// cannot run here.
+Timing reportLabPdf(const PreparedReport& prepared, qint64* bytes) {
+    const QString python = QStringLiteral("/usr/bin/python3");   // Debian's own, which has python3-reportlab
+    QProcess probe;
+    probe.start(python, {QStringLiteral("-c"), QStringLiteral("import reportlab")});
+    if (!probe.waitForFinished() || probe.exitCode() != 0) return {-1, -1};
+    QTemporaryDir dir;
+    QFile rows(dir.filePath(QStringLiteral("rows.tsv")));
+    if (!rows.open(QIODevice::WriteOnly) || rows.write(tableTexts(prepared)) < 0) return {-1, -1};
+    rows.close();
+    QProcess script;
+    script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    script.start(python, {QStringLiteral(REPORTLAB_SCRIPT), rows.fileName(), dir.filePath(QStringLiteral("table.pdf"))});
+    if (!script.waitForFinished(10 * 60 * 1000) || script.exitCode() != 0) return {-1, -1};
+    *bytes = QFileInfo(dir.filePath(QStringLiteral("table.pdf"))).size();
+    const QList<QByteArray> times = script.readAllStandardOutput().simplified().split(' ');   // wall and processor, ms
+    bool wallOk = false, processorOk = false;
+    const Timing t{times.value(0).toDouble(&wallOk), times.value(1).toDouble(&processorOk)};
+    return wallOk && processorOk ? t : Timing{-1, -1};
+}
+
 class Fixed final : public ReportData {
 public:
     explicit Fixed(const QueryRows& r) : rows(r) {}
@@ -105,14 +185,23 @@ public:
     const QueryRows& rows;
 };
 
+double processorMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The fastest of some runs.
 template <typename F>
-double best(int runs, F&& f) {
-    double fastest = 1e18;
+Timing best(int runs, F&& f) {
+    Timing fastest;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
+        const double started = processorMs();
         f();
-        fastest = std::min(fastest, timer.nsecsElapsed() / 1e6);
+        fastest.processor = std::min(fastest.processor, processorMs() - started);
+        fastest.wall = std::min(fastest.wall, timer.nsecsElapsed() / 1e6);
     }
     return fastest;
 }
@@ -128,13 +217,13 @@ int main(int argc, char** argv) {
     auto functions = script::createReportFunctions();
 
     QueryRows rows;
-    const double read = best(1, [&] { rows = DatabaseReportData(db).run(report.queries[0], [](const QString&) { return QVariant(); }); });
-    std::printf("rows read from the database: %lld in %.1f ms\n", qlonglong(rows.rows.size()), read);
+    const Timing read = best(1, [&] { rows = DatabaseReportData(db).run(report.queries[0], [](const QString&) { return QVariant(); }); });
+    std::printf("rows read from the database: %lld in %.1f ms\n", qlonglong(rows.rows.size()), read.wall);
 
     Fixed data(rows);
     PreparedReport prepared;
-    const double prepare = best(3, [&] { prepared = prepareReport(report, {}, &data, functions->registry); });
-    const double firstPage = best(3, [&] {
+    const Timing prepare = best(3, [&] { prepared = prepareReport(report, {}, &data, functions->registry); });
+    const Timing firstPage = best(3, [&] {
         const double k = 96 / 25.4;
         QImage screen(int(210 * k), int(297 * k), QImage::Format_RGB32);
         screen.fill(Qt::white);
@@ -142,13 +231,38 @@ int main(int argc, char** argv) {
         paintPage(painter, prepared.pages.first(), k);
     });
     QByteArray pdf;
-    const double reportPdf = best(2, [&] { pdf = pdfBytes(prepared); });
+    const Timing reportPdf = best(2, [&] { pdf = pdfBytes(prepared); });
+    const double pages = double(prepared.pages.size());
+    const double ours = prepare.wall + reportPdf.wall;
+    const double oursProcessor = prepare.processor + reportPdf.processor;
+    std::printf("report: %lld pages; prepare %.1f ms, first page drawn %.1f ms, PDF %.1f ms (%.1f MB); "
+                "until the first page is seen: %.1f ms\n",
+                qlonglong(prepared.pages.size()), prepare.wall, firstPage.wall, reportPdf.wall, pdf.size() / 1e6,
+                prepare.wall + firstPage.wall);
+    std::printf("processor time: prepare %.1f ms, PDF %.1f ms (all threads)\n", prepare.processor, reportPdf.processor);
+    std::printf("pages a second: PDF alone %.0f, prepare + PDF %.0f\n", pages * 1000 / reportPdf.wall, pages * 1000 / ours);
+
+    QByteArray painted;
+    const Timing painter = best(1, [&] { painted = painterPdf(prepared); });
+    std::printf("the same pages through the painter and QPdfWriter (the export before cairo): %.1f ms (processor %.1f ms, "
+                "%.1f MB), %.0f pages a second\n",
+                painter.wall, painter.processor, painted.size() / 1e6, pages * 1000 / painter.wall);
+
+    qint64 reportLabBytes = 0;
+    const Timing reportLab = reportLabPdf(prepared, &reportLabBytes);
+    if (reportLab.wall < 0) {
+        std::printf("ReportLab: not run (python3-reportlab is not installed or the script failed)\n");
+    } else {
+        std::printf("ReportLab, the same table: %.1f ms (processor %.1f ms, %.1f MB), %.0f pages a second\n", reportLab.wall,
+                    reportLab.processor, reportLabBytes / 1e6, pages * 1000 / reportLab.wall);
+        std::printf("ratio (prepare + PDF) / ReportLab: %.2f wall, %.2f processor (goal 0.5 or less)\n",
+                    ours / reportLab.wall, oursProcessor / reportLab.processor);
+    }
+
+    if (app.arguments().contains(QStringLiteral("--no-textdocument"))) return 0;
     QByteArray plain;
-    const double plainTime = best(2, [&] { plain = plainPdf(rows); });
-    std::printf("report: %lld pages; prepare %.1f ms, first page drawn %.1f ms, PDF %.1f ms (%.1f MB)\n",
-                qlonglong(prepared.pages.size()), prepare, firstPage, reportPdf, pdf.size() / 1e6);
-    std::printf("plain QTextDocument to PDF: %.1f ms (%.1f MB)\n", plainTime, plain.size() / 1e6);
-    std::printf("ratio (prepare + first page + PDF) / plain: %.2f; until the first page is seen: %.1f ms\n",
-                (prepare + firstPage + reportPdf) / plainTime, prepare + firstPage);
+    const Timing plainTime = best(1, [&] { plain = plainPdf(rows); });
+    std::printf("plain QTextDocument to PDF: %.1f ms (%.1f MB)\n", plainTime.wall, plain.size() / 1e6);
+    std::printf("ratio (prepare + first page + PDF) / plain: %.2f\n", (ours + firstPage.wall) / plainTime.wall);
     return 0;
 }

@@ -69,23 +69,30 @@ double layOut(QTextLayout& layout, double width, HAlign h, bool wordWrap) {
     return y - (layout.lineCount() > 0 ? leading : 0);
 }
 
-QString shown(QString text) { return text.replace(u'\n', QChar::LineSeparator); }
-
 } // namespace
 
+QString layoutText(const QString& text) {
+    QString shown = text;
+    return shown.replace(u'\n', QChar::LineSeparator);
+}
+
 double textHeight(const QString& text, const FontSpec& font, double width, bool wordWrap) {
-    QTextLayout layout(shown(text), layoutFont(font));
+    QTextLayout layout(layoutText(text), layoutFont(font));
     return layOut(layout, std::max(width - 1.0, 0.1) * twipsPerMm, HAlign::Left, wordWrap) / twipsPerMm;
 }
 
-void drawTextBox(QPainter& painter, const QRectF& box, const QString& text, const QFont& font, HAlign h, VAlign v,
-                 bool wordWrap) {
-    QTextLayout layout(shown(text), font);
+QPointF layOutTextBox(QTextLayout& layout, const QRectF& box, HAlign h, VAlign v, bool wordWrap) {
     const double height = layOut(layout, box.width(), h, wordWrap);
     double top = box.top();
     if (v == VAlign::Center) top += (box.height() - height) / 2;
     else if (v == VAlign::Bottom) top += box.height() - height;
-    layout.draw(&painter, QPointF(box.left(), top));
+    return QPointF(box.left(), top);
+}
+
+void drawTextBox(QPainter& painter, const QRectF& box, const QString& text, const QFont& font, HAlign h, VAlign v,
+                 bool wordWrap) {
+    QTextLayout layout(layoutText(text), font);
+    layout.draw(&painter, layOutTextBox(layout, box, h, v, wordWrap));
 }
 
 } // namespace tav::report

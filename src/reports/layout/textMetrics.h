@@ -8,9 +8,10 @@
 
 #include <QFont>
 #include <QRectF>
+#include <QString>
 
 class QPainter;
-#include <QString>
+class QTextLayout;
 
 namespace tav::report {
 
@@ -24,7 +25,12 @@ int textFlags(HAlign h, VAlign v, bool wordWrap);
 // The height (mm) the text needs in a box `width` mm wide. Lines break between
 // words, and inside a word only when it is wider than the box.
 double textHeight(const QString& text, const FontSpec& font, double width, bool wordWrap);
-// Draws the text in the box (twips), aligned, broken into lines as textHeight measures it.
+// Lays out `layout` (made by textLayout) in the box (twips), aligned and broken
+// into lines as textHeight measures it; returns where its origin goes.
+QPointF layOutTextBox(QTextLayout& layout, const QRectF& box, HAlign h, VAlign v, bool wordWrap);
+// The text in the form the layout takes: line breaks as line separators.
+QString layoutText(const QString& text);
+// Draws the text in the box (twips) as layOutTextBox places it.
 void drawTextBox(QPainter& painter, const QRectF& box, const QString& text, const QFont& font, HAlign h, VAlign v,
                  bool wordWrap);
 

@@ -20,16 +20,12 @@ QRectF scaled(const QRectF& mm, double k) { return QRectF(mm.x() * k, mm.y() * k
 void paintFrame(QPainter& p, const PageItem& item, double k) {
     if (!item.frame.sides) return;
     p.setPen(penOf(item.frame.color, item.frame.width, k));
-    const QRectF r = scaled(item.rect, k);
     if (item.frame.sides == FrameAll) {
         p.setBrush(Qt::NoBrush);
-        p.drawRect(r);
+        p.drawRect(scaled(item.rect, k));
         return;
     }
-    if (item.frame.sides & FrameLeft) p.drawLine(r.topLeft(), r.bottomLeft());
-    if (item.frame.sides & FrameTop) p.drawLine(r.topLeft(), r.topRight());
-    if (item.frame.sides & FrameRight) p.drawLine(r.topRight(), r.bottomRight());
-    if (item.frame.sides & FrameBottom) p.drawLine(r.bottomLeft(), r.bottomRight());
+    for (const QLineF& line : frameLines(item)) p.drawLine(line.p1() * k, line.p2() * k);
 }
 
 void paintText(QPainter& p, const PageItem& item, double k, const QString& highlight) {
@@ -46,10 +42,7 @@ void paintText(QPainter& p, const PageItem& item, double k, const QString& highl
         p.setPen(item.color);
         // A text longer than its object stays inside the object's frame, never over its neighbours.
         p.setClipRect(QRectF(0, 0, item.rect.width() * twipsPerMm, item.rect.height() * twipsPerMm), Qt::IntersectClip);
-        // A small inner margin keeps texts off their frame lines.
-        const double inset = 0.5 * twipsPerMm;
-        const QRectF box(inset, 0, std::max(item.rect.width() * twipsPerMm - 2 * inset, 1.0), item.rect.height() * twipsPerMm);
-        drawTextBox(p, box, item.text, layoutFont(item.font), item.halign, item.valign, item.wordWrap);
+        drawTextBox(p, textBox(item), item.text, layoutFont(item.font), item.halign, item.valign, item.wordWrap);
         p.restore();
     }
     paintFrame(p, item, k);
@@ -74,16 +67,32 @@ void paintPage(QPainter& p, const PreparedPage& page, double k, const QString& h
             paintFrame(p, item, k);
             break;
         case PageItem::Kind::Picture:
-            if (!item.picture.isNull()) {
-                const QRectF r = scaled(item.rect, k);
-                QSizeF size = QSizeF(item.picture.size()).scaled(r.size(), Qt::KeepAspectRatio);
-                p.drawImage(QRectF(r.topLeft() + QPointF((r.width() - size.width()) / 2, (r.height() - size.height()) / 2), size),
-                            item.picture);
-            }
+            if (!item.picture.isNull()) p.drawImage(scaled(pictureRect(item), k), item.picture);
             break;
         }
     }
     p.restore();
+}
+
+QRectF textBox(const PageItem& item) {
+    const double inset = 0.5 * twipsPerMm;
+    return QRectF(inset, 0, std::max(item.rect.width() * twipsPerMm - 2 * inset, 1.0), item.rect.height() * twipsPerMm);
+}
+
+QList<QLineF> frameLines(const PageItem& item) {
+    const QRectF& r = item.rect;
+    QList<QLineF> lines;
+    if (item.frame.sides & FrameLeft) lines.append(QLineF(r.topLeft(), r.bottomLeft()));
+    if (item.frame.sides & FrameTop) lines.append(QLineF(r.topLeft(), r.topRight()));
+    if (item.frame.sides & FrameRight) lines.append(QLineF(r.topRight(), r.bottomRight()));
+    if (item.frame.sides & FrameBottom) lines.append(QLineF(r.bottomLeft(), r.bottomRight()));
+    return lines;
+}
+
+QRectF pictureRect(const PageItem& item) {
+    const QRectF& r = item.rect;
+    const QSizeF size = QSizeF(item.picture.size()).scaled(r.size(), Qt::KeepAspectRatio);
+    return QRectF(r.topLeft() + QPointF((r.width() - size.width()) / 2, (r.height() - size.height()) / 2), size);
 }
 
 } // namespace tav::report

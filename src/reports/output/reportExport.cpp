@@ -8,44 +8,10 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
 namespace tav::report {
-
-namespace {
-
-void startPage(QPdfWriter& writer, const PreparedPage& page) {
-    writer.setPageSize(QPageSize(page.size, QPageSize::Millimeter));
-    writer.setPageOrientation(QPageLayout::Portrait);   // the size is already as oriented
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-}
-
-} // namespace
-
-QByteArray pdfBytes(const PreparedReport& report) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(600);
-    writer.setTitle(report.title);
-    writer.setCreator(QStringLiteral("Вельтов ТАВ"));
-    const PreparedPage blank;
-    startPage(writer, report.pages.isEmpty() ? blank : report.pages.first());
-    QPainter painter(&writer);
-    const double k = writer.resolution() / 25.4;
-    for (qsizetype i = 0; i < report.pages.size(); ++i) {
-        if (i > 0) {
-            startPage(writer, report.pages[i]);
-            writer.newPage();
-        }
-        paintPage(painter, report.pages[i], k);
-    }
-    painter.end();
-    return bytes;
-}
 
 QByteArray jpegBytes(const PreparedPage& page, int dotsPerInch, int quality) {
     const double k = dotsPerInch / 25.4;
