@@ -9,10 +9,16 @@ namespace tav {
 namespace {
 
 // The computed columns of the persons list: balances, box lists and the cars parked outside.
+// The balances are the sums of the person's payments of every kind but 2 and
+// of kind 2, NULL without such payments; they are read from the totals the
+// database keeps (memberTotals.h), which a post re-reads at the same cost
+// however many payments the person has.
 const QString memberColumns = QStringLiteral(
     "select MEMBER.*,"
-    " (select sum(amount) from pay where member_id=member.id and kind<>2) balans,"
-    " (select sum(amount) from pay where member_id=member.id and kind=2) elbalans,"
+    " (select iif(sum(t.dues_count) > 0, sum(t.dues), null) from member_totals t"
+    " where t.member_id=member.id) balans,"
+    " (select iif(sum(t.electricity_count) > 0, sum(t.electricity), null) from member_totals t"
+    " where t.member_id=member.id) elbalans,"
     " (select boxlist from box_list(id)) box_list,"
     " (select boxlist from under_list(id)) under_list,"
     " (select boxlist from rent_list(id)) rent_list,"
