@@ -1,6 +1,7 @@
 // The cooperative's roles (roles.sql): a cashier and the board each do what
 // their work needs and nothing more. On the embedded engine, which takes any
 // user name without a password but checks the rights of the user and role.
+#include "memberTotals.h"
 #include "testDatabase.h"
 
 #include <QFile>
@@ -68,6 +69,7 @@ TEST_F(Roles, EachRoleMayDoWhatItsWorkNeedsAndNothingMore) {
         {"KASSIR1", "TAV_KASSIR", "update MEMBER set F = 'Иванов' where ID = " + m, false},
         {"KASSIR1", "TAV_KASSIR", "insert into ELECTRO values ('2030-01-01', 9.99)", false},
         {"KASSIR1", "TAV_KASSIR", "delete from IBE$REPORTS", false},
+        {"KASSIR1", "TAV_KASSIR", "update MEMBER_TOTALS set DUES = 0", false},
         {"KASSIR1", "", "select count(*) from MEMBER", false},   // the role is what gives the rights
         {"PREDSEDATEL", "TAV_PRAVLENIE", "insert into MEMBER (ID, F) values (next value for GEN_MEMBER_ID, 'Новый')", true},
         {"PREDSEDATEL", "TAV_PRAVLENIE", "select count((select BOXLIST from UNDER_LIST(ID)) || fio(F, I, O)) from MEMBER", true},
@@ -76,6 +78,7 @@ TEST_F(Roles, EachRoleMayDoWhatItsWorkNeedsAndNothingMore) {
         {"PREDSEDATEL", "TAV_PRAVLENIE", "update IBE$REPORTS set IBE$REPORT_NAME = 'x'", false},
         {"PREDSEDATEL", "TAV_PRAVLENIE", "insert into INTERFACE values ('Evil')", false},
         {"PREDSEDATEL", "TAV_PRAVLENIE", "drop table PAY", false},
+        {"PREDSEDATEL", "TAV_PRAVLENIE", "insert into MEMBER_TOTALS values (1, 0, 1, 1, 0, 0)", false},
         {"PREDSEDATEL", "TAV_KASSIR", "select count(*) from MEMBER", false},   // a role not granted to the user
     };
     for (const Case& c : cases) {
@@ -100,4 +103,15 @@ TEST_F(Roles, BothRolesReadEveryTable) {
         "  where p.rdb$relation_name = r.rdb$relation_name and p.rdb$user = x.ROLE_NAME and p.rdb$privilege = 'S')"))
                                    .toString();
     EXPECT_EQ(unreadable, QString());
+}
+
+// Roles made before the persons' payment totals existed read them once the
+// database tool has added them.
+TEST_F(Roles, RolesOfAnOlderDatabaseReadTheTotalsOnceTheyAreAdded) {
+    for (const char* role : {"TAV_KASSIR", "TAV_PRAVLENIE"})
+        demo.db().execute(QStringLiteral("revoke select on MEMBER_TOTALS from %1").arg(QString::fromLatin1(role)));
+    EXPECT_THROW(as("KASSIR1", "TAV_KASSIR")->selectValue("select count(*) from MEMBER_TOTALS"), Error);
+    installMemberTotals(demo.db());
+    EXPECT_GT(as("KASSIR1", "TAV_KASSIR")->selectValue("select count(*) from MEMBER_TOTALS").toInt(), 100);
+    EXPECT_GT(as("PREDSEDATEL", "TAV_PRAVLENIE")->selectValue("select count(*) from MEMBER_TOTALS").toInt(), 100);
 }
