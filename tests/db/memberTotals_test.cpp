@@ -166,6 +166,10 @@ TEST(MemberTotals, FollowTheTransactionAndItsUndoing) {
                              "insert into pay (member_id, stamp, amount) values (1, '2026-01-01 00:00', 1)"}),
                  DbError);   // the second payment at the same time fails and takes the first along
     EXPECT_EQ(totals(db).first(), "1: 300.00 / NULL");
+    // An amount beyond what the totals can hold to the kopeck (some 92 thousand billion) is refused.
+    EXPECT_THROW(runAll(db, {payments(1, 1, "1e17", "1", "2026-01-03 00:00")}), DbError);
+    EXPECT_EQ(totals(db).first(), "1: 300.00 / NULL");
+    EXPECT_EQ(totals(db), sums(db));
 }
 
 // Each post folds the rows that earlier posts left into the person's one

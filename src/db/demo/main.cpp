@@ -26,7 +26,8 @@ namespace {
 const quint64 seed = 20261130;
 
 // 64 MB of 8 KB pages: a cooperative's whole database stays in memory, which
-// the persons list with its per-person sums over all payments needs.
+// the reports and the debtors' list with their per-person sums over all
+// payments need.
 const int pageBuffers = 8192;
 
 // "host:path", "host/port:path" and "inet://..." name a database on a server.
