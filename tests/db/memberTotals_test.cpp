@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -190,32 +189,20 @@ TEST(MemberTotals, APersonKeepsAHandfulOfRowsHoweverManyPosts) {
 // A database made before the totals: the schema alone, with payments, brought
 // up to date by the database tool; running it again changes nothing.
 TEST(MemberTotalsInstall, TheDatabaseToolAddsThemToAnOlderDatabaseFilledFromItsPayments) {
-    QTemporaryDir dir;
-    const QString file = dir.filePath("old.fdb");
+    TestDatabase old{TestDatabase::Content::SchemaScript};
+    ASSERT_FALSE(hasMemberTotals(old.db()));
+    runAll(old.db(), persons);
+    runAll(old.db(), {payments(1, 1000, "0.01", "1", "2026-01-01 00:00"), payments(1, 7, reading, "2", "2026-02-01 00:00"),
+                      payments(2, 3, "-5556", "4", "2026-01-01 00:00"), payments(2, 2, "300", "null", "2026-02-01 00:00")});
+    old.db().close();
     const QString binDir = QFileInfo("/proc/self/exe").canonicalPath();
-    QProcess isql;
-    isql.start("isql-fb", {"-q", "-b"});
-    isql.write(QString("create database '%1' default character set WIN1251;\ninput '%2';\n")
-                   .arg(file, QDir(binDir).filePath("schema.sql"))
-                   .toUtf8());
-    isql.closeWriteChannel();
-    ASSERT_TRUE(isql.waitForFinished(120000));
-    ASSERT_EQ(isql.exitCode(), 0) << isql.readAllStandardError().toStdString();
-    {
-        Database db;
-        db.open({.database = file});
-        ASSERT_FALSE(hasMemberTotals(db));
-        runAll(db, persons);
-        runAll(db, {payments(1, 1000, "0.01", "1", "2026-01-01 00:00"), payments(1, 7, reading, "2", "2026-02-01 00:00"),
-                    payments(2, 3, "-5556", "4", "2026-01-01 00:00"), payments(2, 2, "300", "null", "2026-02-01 00:00")});
-    }
     for (int run = 0; run < 2; ++run) {
         QProcess tool;
-        tool.start(QDir(binDir).filePath("tav-mkdb"), {"--upgrade", file});
+        tool.start(QDir(binDir).filePath("tav-mkdb"), {"--upgrade", old.params().database});
         ASSERT_TRUE(tool.waitForFinished(120000));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
         Database db;
-        db.open({.database = file});
+        db.open(old.params());
         EXPECT_EQ(totals(db), QStringList({"1: 10.00 / 5743.50", "2: -16668.00 / NULL", "3: NULL / NULL"}));
         EXPECT_EQ(totals(db), sums(db));
         runAll(db, {"update pay set member_id = 3 where member_id = 2 and kind = 4 and stamp = '2026-01-01 00:00'"});

@@ -25,21 +25,10 @@ QHash<int, qint64> summedKopecks(Database& db, const char* kindCondition) {
     return found;
 }
 
-} // namespace
-
-// The demo cooperative's floating amounts (meter readings times tariffs):
-// every person's balances in the list are the sums over the payments to the
-// kopeck, and empty for a person without payments of the kind, though the
-// list reads them from the totals the database keeps.
-TEST(PersonsList, BalancesAreTheSumsOverEachPersonsPaymentsToTheKopeck) {
-    test::TestDatabase demo{test::TestDatabase::Content::Demo};
-    Database& db = demo.db();
-    db.execute("insert into pay (member_id, stamp, amount, kind) select min(id), '2030-01-01', null, 1 from member");
-    db.execute("insert into pay (member_id, stamp, amount, kind) select max(id), '2030-01-01', 300, null from member");
+// Every person's balances in the persons list are the sums over the
+// payments, to the kopeck, and empty for a person without payments of the kind.
+void expectBalancesAreTheSums(Database& db) {
     const QHash<int, qint64> dues = summedKopecks(db, "kind <> 2"), electricity = summedKopecks(db, "kind = 2");
-    ASSERT_GT(dues.size(), 100);
-    ASSERT_GT(electricity.size(), 100);
-
     std::unique_ptr<Dataset> members(createMemberList(db, nullptr));
     members->open();
     members->fetchRest();
@@ -60,4 +49,32 @@ TEST(PersonsList, BalancesAreTheSumsOverEachPersonsPaymentsToTheKopeck) {
         EXPECT_EQ(kopecks(row, "BALANS"), expected(dues, person));
         EXPECT_EQ(kopecks(row, "ELBALANS"), expected(electricity, person));
     }
+}
+
+} // namespace
+
+// The demo cooperative's floating amounts (meter readings times tariffs),
+// read from the totals the database keeps.
+TEST(PersonsList, BalancesAreTheSumsOverEachPersonsPaymentsToTheKopeck) {
+    test::TestDatabase demo{test::TestDatabase::Content::Demo};
+    Database& db = demo.db();
+    db.execute("insert into pay (member_id, stamp, amount, kind) select min(id), '2030-01-01', null, 1 from member");
+    db.execute("insert into pay (member_id, stamp, amount, kind) select max(id), '2030-01-01', 300, null from member");
+    ASSERT_GT(summedKopecks(db, "kind = 2").size(), 100);
+    expectBalancesAreTheSums(db);
+}
+
+// A database made before the totals: the list sums the payments. Only the
+// current persons (CHECK_INFO 1) are listed at first.
+TEST(PersonsList, ADatabaseWithoutTheTotalsShowsTheSumsAsWell) {
+    test::TestDatabase old{test::TestDatabase::Content::SchemaScript};
+    Database& db = old.db();
+    for (const char* sql : {"insert into member (id, f, check_info) values (1, 'Иванов', 1)",
+                            "insert into member (id, f, check_info) values (2, 'Петрова', 1)",
+                            "insert into member (id, f, check_info) values (3, 'Сидоров', 1)",
+                            "insert into pay (member_id, stamp, amount, kind) values (1, '2026-01-01', -5556, 1)",
+                            "insert into pay (member_id, stamp, amount, kind) values (1, '2026-01-02', 820.5, 2)",
+                            "insert into pay (member_id, stamp, amount, kind) values (2, '2026-01-01', 300, null)"})
+        db.execute(sql);
+    expectBalancesAreTheSums(db);
 }
