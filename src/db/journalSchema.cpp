@@ -2,11 +2,7 @@
 
 #include "database.h"
 #include "error.h"
-#include "fb.h"
-#include "transaction.h"
-#include "win1251.h"
-
-#include <ibase.h>
+#include "schemaChange.h"
 
 #include <algorithm>
 #include <vector>
@@ -156,26 +152,6 @@ QString journalTrigger(const JournaledTable& t, const QList<Column>& columns) {
         .arg(hasNotes ? QStringLiteral("  declare NOTES blob sub_type text;\n") : QString(), body,
              hasNotes ? QStringLiteral(" and NOTES is null") : QString(), oldKey, newKey, t.person,
              hasNotes ? QStringLiteral(", NOTES") : QString(), hasNotes ? QStringLiteral(", :NOTES") : QString());
-}
-
-// DDL runs as the statement's text is, without the program's named parameters
-// (a trigger's body has colons of its own), each statement committed at once.
-void runDdl(Database& db, const QString& sql) {
-    WriteTransaction write(db);
-    try {
-        fb::Status st;
-        db.attachment()->execute(&st, db.transaction(), 0, toWin1251(sql).constData(), SQL_DIALECT_V6, nullptr,
-                                 nullptr, nullptr, nullptr);
-    } catch (const Firebird::FbException& e) {
-        throw db.translate(e);
-    }
-    write.commit();
-}
-
-bool relationExists(Database& db, const QString& name) {
-    return db.selectValue(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = :NAME"),
-                          {{QStringLiteral("NAME"), name}})
-               .toInt() > 0;
 }
 
 } // namespace

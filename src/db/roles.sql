@@ -10,7 +10,8 @@
    corrects them, never deletes one) and keeps their own cross-table layouts.
    TAV_PRAVLENIE, the board: keeps the registers (persons, boxes, cars,
    renters, drivers, tariffs, the lists of kinds and sectors) and the payments.
-   Both read the change journal, which only the tables' triggers write.
+   Both read the change journal and the persons' payment totals, which
+   only the tables' triggers write.
    Reports, stored queries, plug-ins and error texts stay SYSDBA's. */
 
 create role TAV_KASSIR;
@@ -33,6 +34,7 @@ grant select on INTERFACE to TAV_KASSIR;
 grant select on IBE$REPORTS to TAV_KASSIR;
 grant select on FIB$ERROR_MESSAGES to TAV_KASSIR;
 grant select on JOURNAL to TAV_KASSIR;
+grant select on MEMBER_TOTALS to TAV_KASSIR;
 grant usage on generator GEN_SHEMA_ID to TAV_KASSIR;
 grant execute on function FIO to TAV_KASSIR;
 grant execute on function BOX_LIST_ADD to TAV_KASSIR;
@@ -60,6 +62,7 @@ grant select on INTERFACE to TAV_PRAVLENIE;
 grant select on IBE$REPORTS to TAV_PRAVLENIE;
 grant select on FIB$ERROR_MESSAGES to TAV_PRAVLENIE;
 grant select on JOURNAL to TAV_PRAVLENIE;
+grant select on MEMBER_TOTALS to TAV_PRAVLENIE;
 grant usage on generator GEN_MEMBER_ID to TAV_PRAVLENIE;
 grant usage on generator GEN_SHEMA_ID to TAV_PRAVLENIE;
 grant execute on function FIO to TAV_PRAVLENIE;

@@ -11,6 +11,8 @@
   References to persons refuse deleting a person still in use; the rows that
   are part of a box, a car or a query go with it (renters, drivers, layouts).
   Every reference follows a renumbered key.
+  tav-mkdb adds after this script the persons' payment totals (MEMBER_TOTALS,
+  kept by a trigger on PAY) and the change journal.
 */
 
 create generator GEN_MEMBER_ID;

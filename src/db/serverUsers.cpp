@@ -52,13 +52,39 @@ QStringList rolesStatements() {
     return statements;
 }
 
+namespace {
+
+// The tables the grants name that the database lacks: one made by an older
+// program, before the change journal or the payment totals.
+QStringList missingTables(Database& db, const QStringList& statements) {
+    static const QRegularExpression onTable(QStringLiteral("^grant\\s.+\\son\\s+([\\w$]+)\\s+to\\s"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList missing;
+    for (const QString& statement : statements) {
+        const QRegularExpressionMatch m = onTable.match(statement);
+        if (!m.hasMatch() || missing.contains(m.captured(1))) continue;
+        if (db.selectValue(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = :name"),
+                           {{"name", m.captured(1).toUpper()}})
+                .toInt() == 0)
+            missing << m.captured(1);
+    }
+    return missing;
+}
+
+} // namespace
+
 void installRoles(Database& db) {
+    const QStringList statements = rolesStatements();
+    if (const QStringList missing = missingTables(db, statements); !missing.isEmpty())
+        throw Error(QStringLiteral("В базе данных %1 нет таблиц %2: она сделана прежней версией программы. "
+                                   "Сначала обновите ее: tav-mkdb --upgrade %1")
+                        .arg(db.params().database, missing.join(QStringLiteral(", "))));
     QStringList existing;
     for (const QVariantList& row : db.select(QStringLiteral("select trim(rdb$role_name) from rdb$roles")))
         existing << row.value(0).toString();
     static const QRegularExpression createRole(QStringLiteral("^create\\s+role\\s+(\\w+)$"),
                                                QRegularExpression::CaseInsensitiveOption);
-    for (const QString& statement : rolesStatements()) {
+    for (const QString& statement : statements) {
         const QRegularExpressionMatch m = createRole.match(statement);
         if (m.hasMatch() && existing.contains(m.captured(1), Qt::CaseInsensitive)) continue;
         db.execute(statement);

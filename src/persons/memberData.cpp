@@ -1,6 +1,7 @@
 #include "memberData.h"
 
 #include "dataset.h"
+#include "memberTotals.h"
 
 #include <utility>
 
@@ -8,17 +9,30 @@ namespace tav {
 
 namespace {
 
-// The computed columns of the persons list: balances, box lists and the cars parked outside.
-const QString memberColumns = QStringLiteral(
-    "select MEMBER.*,"
+// The computed columns of the persons list: balances, box lists and the cars
+// parked outside. The balances are the sums of the person's payments of every
+// kind but 2 and of kind 2, NULL without such payments. Where the database
+// keeps each person's totals (memberTotals.h) they are read from there, which
+// costs a post's re-read of the person the same however many payments the
+// person has; a database made before them sums the payments.
+const QString keptBalances = QStringLiteral(
+    " (select iif(sum(t.dues_count) > 0, sum(t.dues), null) from member_totals t"
+    " where t.member_id=member.id) balans,"
+    " (select iif(sum(t.electricity_count) > 0, sum(t.electricity), null) from member_totals t"
+    " where t.member_id=member.id) elbalans,");
+const QString summedBalances = QStringLiteral(
     " (select sum(amount) from pay where member_id=member.id and kind<>2) balans,"
-    " (select sum(amount) from pay where member_id=member.id and kind=2) elbalans,"
-    " (select boxlist from box_list(id)) box_list,"
-    " (select boxlist from under_list(id)) under_list,"
-    " (select boxlist from rent_list(id)) rent_list,"
-    " (select boxlist from rentunder_list(id)) rentunder_list,"
-    " (select count(*) from car where car.owner=id and out_door=1) present"
-    " FROM MEMBER");
+    " (select sum(amount) from pay where member_id=member.id and kind=2) elbalans,");
+
+QString memberColumns(bool totalsKept) {
+    return QStringLiteral("select MEMBER.*,") + (totalsKept ? keptBalances : summedBalances) +
+           QStringLiteral(" (select boxlist from box_list(id)) box_list,"
+                          " (select boxlist from under_list(id)) under_list,"
+                          " (select boxlist from rent_list(id)) rent_list,"
+                          " (select boxlist from rentunder_list(id)) rentunder_list,"
+                          " (select count(*) from car where car.owner=id and out_door=1) present"
+                          " FROM MEMBER");
+}
 
 // The 23 stored columns that insert and update write, in this order.
 const QString memberWritten = QStringLiteral(
@@ -37,13 +51,15 @@ QString assignments(const QString& columns) {
     return names.join(QStringLiteral(", "));
 }
 
-const Dataset::Statements memberStatements{
-    .select = memberColumns + QStringLiteral(" order by f,i,o"),
-    .insert = QStringLiteral("INSERT INTO MEMBER (%1) VALUES (%2)").arg(memberWritten, parameters(memberWritten)),
-    .update = QStringLiteral("UPDATE MEMBER SET %1 WHERE ID = :OLD_ID").arg(assignments(memberWritten)),
-    .remove = QStringLiteral("DELETE FROM MEMBER WHERE ID = :OLD_ID"),
-    .refresh = memberColumns + QStringLiteral(" WHERE MEMBER.ID = :OLD_ID"),
-};
+Dataset::Statements memberStatements(bool totalsKept) {
+    return {
+        .select = memberColumns(totalsKept) + QStringLiteral(" order by f,i,o"),
+        .insert = QStringLiteral("INSERT INTO MEMBER (%1) VALUES (%2)").arg(memberWritten, parameters(memberWritten)),
+        .update = QStringLiteral("UPDATE MEMBER SET %1 WHERE ID = :OLD_ID").arg(assignments(memberWritten)),
+        .remove = QStringLiteral("DELETE FROM MEMBER WHERE ID = :OLD_ID"),
+        .refresh = memberColumns(totalsKept) + QStringLiteral(" WHERE MEMBER.ID = :OLD_ID"),
+    };
+}
 
 struct NamedCondition {
     const char16_t* name;
@@ -142,7 +158,7 @@ void showAsDate(Dataset& data, std::initializer_list<const char*> names) {
 
 Dataset* createMemberList(Database& db, QObject* parent) {
     auto* members = new Dataset(db, QStringLiteral("fdsMember"), parent);
-    members->setStatements(memberStatements);
+    members->setStatements(memberStatements(hasMemberTotals(db)));
     // The balances and box lists cost the database most: the first screens
     // show at once, the rest follow while the program is idle.
     members->setFetchInBatches(100);

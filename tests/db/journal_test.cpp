@@ -7,10 +7,6 @@
 #include "transaction.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -231,18 +227,8 @@ TEST(JournalFormat, AMangledTextIsRefusedNotMisread) {
 // A database made before the journal existed: the schema alone, as the
 // database tool made it then.
 TEST(JournalInstall, AddsTheJournalToAnOlderDatabaseAndRenewsItsTriggers) {
-    QTemporaryDir dir;
-    const QString file = dir.filePath("old.fdb");
-    const QString schema = QDir(QFileInfo("/proc/self/exe").canonicalPath()).filePath("schema.sql");
-    QProcess isql;
-    isql.start("isql-fb", {"-q", "-b"});
-    isql.write(QString("create database '%1' default character set WIN1251;\ninput '%2';\n").arg(file, schema).toUtf8());
-    isql.closeWriteChannel();
-    ASSERT_TRUE(isql.waitForFinished(120000));
-    ASSERT_EQ(isql.exitCode(), 0) << isql.readAllStandardError().toStdString();
-
-    Database db;
-    db.open({.database = file});
+    TestDatabase old{TestDatabase::Content::SchemaScript};
+    Database& db = old.db();
     db.execute("insert into member (id, f) values (1, 'Иванов')");
     ASSERT_FALSE(hasJournal(db));
     installJournal(db);

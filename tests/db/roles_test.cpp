@@ -1,6 +1,8 @@
 // The cooperative's roles (roles.sql, as installRoles runs it): a cashier and the board each do what
 // their work needs and nothing more. On the embedded engine, which takes any
 // user name without a password but checks the rights of the user and role.
+#include "journalSchema.h"
+#include "memberTotals.h"
 #include "serverUsers.h"
 #include "testDatabase.h"
 
@@ -54,6 +56,7 @@ TEST_F(Roles, EachRoleMayDoWhatItsWorkNeedsAndNothingMore) {
         {"KASSIR1", "TAV_KASSIR", "update MEMBER set F = 'Иванов' where ID = " + m, false},
         {"KASSIR1", "TAV_KASSIR", "insert into ELECTRO values ('2030-01-01', 9.99)", false},
         {"KASSIR1", "TAV_KASSIR", "delete from IBE$REPORTS", false},
+        {"KASSIR1", "TAV_KASSIR", "update MEMBER_TOTALS set DUES = 0", false},
         {"KASSIR1", "", "select count(*) from MEMBER", false},   // the role is what gives the rights
         {"PREDSEDATEL", "TAV_PRAVLENIE", "insert into MEMBER (ID, F) values (next value for GEN_MEMBER_ID, 'Новый')", true},
         {"PREDSEDATEL", "TAV_PRAVLENIE", "select count((select BOXLIST from UNDER_LIST(ID)) || fio(F, I, O)) from MEMBER", true},
@@ -62,6 +65,7 @@ TEST_F(Roles, EachRoleMayDoWhatItsWorkNeedsAndNothingMore) {
         {"PREDSEDATEL", "TAV_PRAVLENIE", "update IBE$REPORTS set IBE$REPORT_NAME = 'x'", false},
         {"PREDSEDATEL", "TAV_PRAVLENIE", "insert into INTERFACE values ('Evil')", false},
         {"PREDSEDATEL", "TAV_PRAVLENIE", "drop table PAY", false},
+        {"PREDSEDATEL", "TAV_PRAVLENIE", "insert into MEMBER_TOTALS values (1, 0, 1, 1, 0, 0)", false},
         {"PREDSEDATEL", "TAV_KASSIR", "select count(*) from MEMBER", false},   // a role not granted to the user
     };
     for (const Case& c : cases) {
@@ -86,4 +90,33 @@ TEST_F(Roles, BothRolesReadEveryTable) {
         "  where p.rdb$relation_name = r.rdb$relation_name and p.rdb$user = x.ROLE_NAME and p.rdb$privilege = 'S')"))
                                    .toString();
     EXPECT_EQ(unreadable, QString());
+}
+
+// Roles made before the persons' payment totals existed read them once the
+// database tool has added them.
+TEST_F(Roles, RolesOfAnOlderDatabaseReadTheTotalsOnceTheyAreAdded) {
+    for (const char* role : {"TAV_KASSIR", "TAV_PRAVLENIE"})
+        demo.db().execute(QStringLiteral("revoke select on MEMBER_TOTALS from %1").arg(QString::fromLatin1(role)));
+    EXPECT_THROW(as("KASSIR1", "TAV_KASSIR")->selectValue("select count(*) from MEMBER_TOTALS"), Error);
+    installMemberTotals(demo.db());
+    EXPECT_GT(as("KASSIR1", "TAV_KASSIR")->selectValue("select count(*) from MEMBER_TOTALS").toInt(), 100);
+    EXPECT_GT(as("PREDSEDATEL", "TAV_PRAVLENIE")->selectValue("select count(*) from MEMBER_TOTALS").toInt(), 100);
+}
+
+// A database made by an older program lacks tables the grants name: the roles
+// are not half made, the message says how to bring the database up to date.
+TEST(RolesOfAnOlderDatabase, WaitForTheDatabaseToolAndThenInstall) {
+    TestDatabase older{TestDatabase::Content::SchemaScript};
+    try {
+        installRoles(older.db());
+        ADD_FAILURE() << "roles installed into a database without the journal and the totals";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.text.contains(QStringLiteral("нет таблиц JOURNAL, MEMBER_TOTALS"))) << e.text.toStdString();
+        EXPECT_TRUE(e.text.contains(QStringLiteral("tav-mkdb --upgrade"))) << e.text.toStdString();
+    }
+    EXPECT_EQ(older.db().selectValue(QStringLiteral("select count(*) from rdb$roles where rdb$role_name starting 'TAV_'")).toInt(), 0);
+    installJournal(older.db());
+    installMemberTotals(older.db());
+    installRoles(older.db());
+    EXPECT_EQ(older.db().selectValue(QStringLiteral("select count(*) from rdb$roles where rdb$role_name starting 'TAV_'")).toInt(), 2);
 }

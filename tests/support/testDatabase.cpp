@@ -64,7 +64,21 @@ QString templateFor(TestDatabase::Content content) {
 
 namespace {
 
+// The schema script run by isql into a new file.
+void runSchemaScript(const QString& file) {
+    const QString binDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    QProcess isql;
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b")});
+    isql.write(QStringLiteral("create database '%1' default character set WIN1251;\ninput '%2';\n")
+                   .arg(file, QDir(binDir).filePath(QStringLiteral("schema.sql")))
+                   .toUtf8());
+    isql.closeWriteChannel();
+    if (!isql.waitForFinished(120000) || isql.exitCode() != 0)
+        throw Error(QStringLiteral("isql failed: ") + QString::fromLocal8Bit(isql.readAllStandardError()));
+}
+
 void copyTemplate(TestDatabase::Content content, const QString& file) {
+    if (content == TestDatabase::Content::SchemaScript) return runSchemaScript(file);
     if (!QFile::copy(templateFor(content), file)) throw Error(QStringLiteral("cannot copy the template database"));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }

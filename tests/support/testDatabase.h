@@ -29,8 +29,10 @@ public:
     TestDatabase(const ServerAddress& server, const QStringList& ddl);
 
     // The program's own schema (and demo data when asked), made by the
-    // database tool that is built beside the tests.
-    enum class Content { Schema, Demo };
+    // database tool that is built beside the tests; or the schema script
+    // alone as isql runs it, without what the tool adds after it (the
+    // persons' payment totals, the change journal), as older tools made it.
+    enum class Content { Schema, Demo, SchemaScript };
     explicit TestDatabase(Content content);
     // The same on the test server: a copy of the template in its data folder.
     TestDatabase(Content content, const ServerAddress& server);

@@ -1,10 +1,11 @@
 // tav-mkdb: creates a TAV database from schema.sql (found beside this
 // program or in <prefix>/share/tav), empty or filled with a demo cooperative,
-// with the change journal; --upgrade adds to an existing database what a newer
-// program needs of it.
+// with the persons' payment totals and the change journal; --upgrade adds to
+// an existing database what a newer program needs of it.
 #include "database.h"
 #include "isql.h"
 #include "journalSchema.h"
+#include "memberTotals.h"
 #include "programFiles.h"
 #include "script.h"
 
@@ -25,7 +26,8 @@ namespace {
 const quint64 seed = 20261130;
 
 // 64 MB of 8 KB pages: a cooperative's whole database stays in memory, which
-// the persons list with its per-person sums over all payments needs.
+// the reports and the debtors' list with their per-person sums over all
+// payments need.
 const int pageBuffers = 8192;
 
 // "host:path", "host/port:path" and "inet://..." name a database on a server.
@@ -51,12 +53,14 @@ tav::ConnectParams connectParams(const QString& database, const QString& user)
     return params;
 }
 
-// The journal goes in after the demo data, so that loading them is not
-// journaled: the journal starts with the database's first change by a user.
-void addJournal(const QString& database, const QString& user)
+// The totals and the journal go in after the demo data: the totals are
+// summed once from the loaded payments, and loading them is not journaled
+// (the journal starts with the database's first change by a user).
+void addTotalsAndJournal(const QString& database, const QString& user)
 {
     tav::Database db;
     db.open(connectParams(database, user));
+    tav::installMemberTotals(db);
     tav::installJournal(db);
 }
 
@@ -77,8 +81,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("The database's owner (default SYSDBA)."),
                                   QStringLiteral("name"), QStringLiteral("SYSDBA"));
     const QCommandLineOption upgrade(QStringLiteral("upgrade"),
-                                     QStringLiteral("Bring an existing database up to this program: add the change "
-                                                    "journal, or renew its triggers."));
+                                     QStringLiteral("Bring an existing database up to this program: add the persons' "
+                                                    "payment totals and the change journal, or renew their "
+                                                    "triggers and sum the totals anew."));
     parser.addOptions({demo, scale, user, upgrade});
     parser.addPositionalArgument(QStringLiteral("database"),
                                  QStringLiteral("A local file for the embedded engine, or host[/port]:path."));
@@ -94,7 +99,7 @@ int main(int argc, char* argv[])
     if (parser.isSet(upgrade)) {
         const QString database = onServer(args[0]) ? args[0] : QFileInfo(args[0]).absoluteFilePath();
         try {
-            addJournal(database, parser.value(user));
+            addTotalsAndJournal(database, parser.value(user));
         } catch (const tav::Error& e) {
             return fail(e.text);
         }
@@ -120,7 +125,7 @@ int main(int argc, char* argv[])
     try {
         runIsql(script);
         setPageBuffers(database, parser.value(user), pageBuffers);
-        addJournal(database, parser.value(user));
+        addTotalsAndJournal(database, parser.value(user));
     } catch (const std::exception& e) {
         if (local)
             QFile::remove(database); // a half-made database of our own
