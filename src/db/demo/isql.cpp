@@ -15,7 +15,7 @@ QString toolProgram(const QString& debianName, const QString& plainName)
     if (path.isEmpty())
         path = QStandardPaths::findExecutable(plainName, {QStringLiteral("/opt/firebird/bin")});
     if (path.isEmpty())
-        throw IsqlError(debianName.toStdString() + " not found (Debian package firebird3.0-utils)");
+        throw IsqlError(debianName.toStdString() + " не найден (пакет Debian firebird3.0-utils)");
     return path;
 }
 
@@ -25,13 +25,13 @@ void runTool(const QString& program, const QStringList& args)
     QProcess tool;
     tool.start(program, args);
     if (!tool.waitForStarted())
-        throw IsqlError("cannot start " + program.toStdString() + ": " + tool.errorString().toStdString());
+        throw IsqlError("не удалось запустить " + program.toStdString() + ": " + tool.errorString().toStdString());
     tool.closeWriteChannel();
     tool.waitForFinished(-1);
     if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
         const QByteArray errors = tool.readAllStandardError().trimmed();
         const QByteArray output = tool.readAllStandardOutput().trimmed();
-        throw IsqlError(QFileInfo(program).fileName().toStdString() + " failed:\n" +
+        throw IsqlError(QFileInfo(program).fileName().toStdString() + " завершился с ошибкой:\n" +
                         (errors.isEmpty() ? output : errors).toStdString());
     }
 }
@@ -43,7 +43,7 @@ void runIsql(const QString& script)
     // From a file: isql reads its standard input a byte at a time.
     QTemporaryFile file(QDir::temp().filePath(QStringLiteral("tav-mkdb-XXXXXX.sql")));
     if (!file.open() || file.write(script.toUtf8()) < 0 || !file.flush())
-        throw IsqlError("cannot write the script to a temporary file: " + file.errorString().toStdString());
+        throw IsqlError("не удалось записать сценарий во временный файл: " + file.errorString().toStdString());
 
     // -b: stop at the first error and exit non-zero.
     runTool(toolProgram(QStringLiteral("isql-fb"), QStringLiteral("isql")),

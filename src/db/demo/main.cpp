@@ -38,10 +38,27 @@ bool onServer(const QString& database)
     return server.match(database).hasMatch();
 }
 
+const QString helpText = QStringLiteral(
+    "Использование: tav-mkdb [--demo | --scale | --upgrade] [--user ИМЯ] БАЗА\n"
+    "Создает базу данных ТАВ (кодировка WIN1251) по schema.sql, пустую или с данными.\n"
+    "БАЗА — файл для встроенного сервера или сервер[/порт]:путь; пароль сервера берется\n"
+    "из переменной окружения ISC_PASSWORD.\n\n"
+    "  --demo       заполнить демонстрационным кооперативом (300 персон)\n"
+    "  --scale      заполнить кооперативом для замеров: 10 000 персон, около 200 000 платежей\n"
+    "  --upgrade    довести существующую базу до этой версии программы: добавить итоги\n"
+    "               платежей персон и журнал изменений или обновить их триггеры и пересчитать итоги\n"
+    "  --user ИМЯ   владелец базы (по умолчанию SYSDBA)\n");
+
 int fail(const QString& message)
 {
-    std::fprintf(stderr, "tav-mkdb: %s\n", qPrintable(message));
+    std::fprintf(stderr, "tav-mkdb: %s\n", message.toUtf8().constData());
     return 1;
+}
+
+int usage(const QString& message)
+{
+    std::fprintf(stderr, "tav-mkdb: %s Справка: tav-mkdb --help\n", message.toUtf8().constData());
+    return 2;
 }
 
 tav::ConnectParams connectParams(const QString& database, const QString& user)
@@ -70,31 +87,22 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Creates a TAV database (character set WIN1251) from schema.sql, empty or with demo data.\n"
-        "A server's password is taken from the environment variable ISC_PASSWORD."));
-    parser.addHelpOption();
-    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Fill in a demo cooperative of 300 persons."));
-    const QCommandLineOption scale(QStringLiteral("scale"),
-                                   QStringLiteral("Fill in a cooperative for benchmarks: 10,000 persons, "
-                                                  "some 200,000 payments."));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("The database's owner (default SYSDBA)."),
-                                  QStringLiteral("name"), QStringLiteral("SYSDBA"));
-    const QCommandLineOption upgrade(QStringLiteral("upgrade"),
-                                     QStringLiteral("Bring an existing database up to this program: add the persons' "
-                                                    "payment totals and the change journal, or renew their "
-                                                    "triggers and sum the totals anew."));
-    parser.addOptions({demo, scale, user, upgrade});
-    parser.addPositionalArgument(QStringLiteral("database"),
-                                 QStringLiteral("A local file for the embedded engine, or host[/port]:path."));
-    parser.process(app);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption demo(QStringLiteral("demo"));
+    const QCommandLineOption scale(QStringLiteral("scale"));
+    const QCommandLineOption user(QStringLiteral("user"), {}, QStringLiteral("name"), QStringLiteral("SYSDBA"));
+    const QCommandLineOption upgrade(QStringLiteral("upgrade"));
+    parser.addOptions({help, demo, scale, user, upgrade});
+    if (!parser.parse(app.arguments())) return usage(parser.errorText());
+    if (parser.isSet(help)) {
+        std::printf("%s", helpText.toUtf8().constData());
+        return 0;
+    }
 
     const QStringList args = parser.positionalArguments();
     if (args.size() != 1 || (parser.isSet(demo) && parser.isSet(scale)) ||
-        (parser.isSet(upgrade) && (parser.isSet(demo) || parser.isSet(scale)))) {
-        std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
-        return 2;
-    }
+        (parser.isSet(upgrade) && (parser.isSet(demo) || parser.isSet(scale))))
+        return usage(QStringLiteral("Нужна одна база данных и не больше одного из --demo, --scale, --upgrade."));
 
     if (parser.isSet(upgrade)) {
         const QString database = onServer(args[0]) ? args[0] : QFileInfo(args[0]).absoluteFilePath();
@@ -103,19 +111,19 @@ int main(int argc, char* argv[])
         } catch (const tav::Error& e) {
             return fail(e.text);
         }
-        std::printf("%s is up to date\n", qPrintable(database));
+        std::printf("База данных %s обновлена\n", database.toUtf8().constData());
         return 0;
     }
 
     const QStringList dataFolders = tav::programDataFolders(tav::executableFolder());
     const QString schema = tav::findProgramFile(dataFolders, QStringLiteral("schema.sql"));
     if (schema.isEmpty())
-        return fail(QStringLiteral("schema.sql not found in %1").arg(dataFolders.join(QStringLiteral(", "))));
+        return fail(QStringLiteral("Не найден schema.sql (искали в %1)").arg(dataFolders.join(QStringLiteral(", "))));
 
     const bool local = !onServer(args[0]);
     const QString database = local ? QFileInfo(args[0]).absoluteFilePath() : args[0];
     if (local && QFileInfo::exists(database))
-        return fail(QStringLiteral("%1 already exists; it is left as it is").arg(database));
+        return fail(QStringLiteral("Файл %1 уже есть; он оставлен как был").arg(database));
 
     QElapsedTimer timer;
     timer.start();
@@ -132,6 +140,6 @@ int main(int argc, char* argv[])
         const auto* error = dynamic_cast<const tav::Error*>(&e);
         return fail(error ? error->text : QString::fromStdString(e.what()));
     }
-    std::printf("%s created in %.1f s\n", qPrintable(database), timer.elapsed() / 1000.0);
+    std::printf("База данных %s создана за %.1f с\n", database.toUtf8().constData(), timer.elapsed() / 1000.0);
     return 0;
 }
