@@ -4,6 +4,10 @@
 // following (as the window does it: once the row stands still; and at every
 // move, as before) with the number of times the tabs read their rows, against
 // a plain grid over "select * from member" in the same run.
+// The moves are timed twice: at once after opening, while the rest of the list
+// is still arriving, and once the list is whole. The plain grid reads its rows
+// the way the persons list does (the first 100 at once, the rest in batches),
+// so both pay for the same arrival.
 #include "dataGrid.h"
 #include "dataset.h"
 #include "member.h"
@@ -37,12 +41,15 @@ void untilPainted(QWidget& window, QTableView& body) {
 
 double milliseconds(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
 
+constexpr int kFirstRows = 100;   // as the persons list reads them at once
+
 // A plain grid over the persons table, shown.
 struct PlainGrid {
     Dataset members{db(), QStringLiteral("fdsMember")};
     DataGrid grid;
     PlainGrid() {
         members.setStatements({.select = QStringLiteral("select * from member order by f,i,o")});
+        members.setFetchInBatches(kFirstRows);
         members.open();
         grid.setDataset(&members);
         untilPainted(grid, *grid.view());
@@ -91,8 +98,17 @@ double openPersonsWhole() {
     return milliseconds(clock);
 }
 
+enum class Arrival { Arriving, Whole };
+Arrival arrival = Arrival::Arriving;   // of the moves timed next
+
+void untilWhole(const Dataset& rows) {
+    if (arrival == Arrival::Whole)
+        while (rows.isFetching()) QApplication::processEvents();
+}
+
 double movePlain() {
     PlainGrid plain;
+    untilWhole(plain.members);
     return move100(plain.grid, plain.members);
 }
 
@@ -109,6 +125,7 @@ double movePersons(int followDelay) {
     if (followDelay >= 0)
         for (Dataset* tab : tabs) tab->setFollowDelay(followDelay);
     QApplication::processEvents();
+    untilWhole(*w.fdsMember);
     int reads = 0;
     for (Dataset* tab : tabs) QObject::connect(tab, &Dataset::reset, tab, [&reads, tab] { reads += tab->isOpen(); });
     const double elapsed = move100(*w.personsGrid, *w.fdsMember);
@@ -138,16 +155,22 @@ int main(int argc, char** argv) {
     const double personsWhole = best(openPersonsWhole, 3);
     std::printf("open until every person is read: persons window %.1f ms, ratio %.2f\n", personsWhole,
                 personsWhole / plainOpen);
-    const double plainMove = best(movePlain, 3);
-    const double delayedMove = best(movePersonsDelayed, 3);
-    const int delayedReads = tabReads;
-    const double everyMove = best(movePersonsEveryMove, 3);
-    const int everyReads = tabReads;
-    std::printf("100 arrow-key moves: plain grid %.1f ms (%.2f ms each)\n", plainMove, plainMove / 100);
-    std::printf("  persons window, tabs read once the row stands still: %.1f ms (%.2f ms each), ratio %.2f, "
-                "tab readings %d\n",
-                delayedMove, delayedMove / 100, delayedMove / plainMove, delayedReads);
-    std::printf("  persons window, tabs read at every move: %.1f ms (%.2f ms each), ratio %.2f, tab readings %d\n",
-                everyMove, everyMove / 100, everyMove / plainMove, everyReads);
+    for (const Arrival timed : {Arrival::Arriving, Arrival::Whole}) {
+        arrival = timed;
+        const double plainMove = best(movePlain, 3);
+        const double delayedMove = best(movePersonsDelayed, 3);
+        const int delayedReads = tabReads;
+        const double everyMove = best(movePersonsEveryMove, 3);
+        const int everyReads = tabReads;
+        std::printf("100 arrow-key moves %s: plain grid %.1f ms (%.2f ms each)\n",
+                    timed == Arrival::Arriving ? "while the list arrives" : "once the list is whole", plainMove,
+                    plainMove / 100);
+        std::printf("  persons window, tabs read once the row stands still: %.1f ms (%.2f ms each), ratio %.2f, "
+                    "tab readings %d\n",
+                    delayedMove, delayedMove / 100, delayedMove / plainMove, delayedReads);
+        std::printf("  persons window, tabs read at every move: %.1f ms (%.2f ms each), ratio %.2f, tab readings "
+                    "%d\n",
+                    everyMove, everyMove / 100, everyMove / plainMove, everyReads);
+    }
     return 0;
 }
