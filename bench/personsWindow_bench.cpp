@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace tav;
 
@@ -73,17 +74,31 @@ double timeToOpen() {
     return milliseconds(clock);
 }
 
+double processorMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The elapsed time of the moves and the processor time of the program (the
+// database's threads included), the steadier one on a shared machine.
+struct Cost {
+    double elapsed = 0;
+    double processor = 0;
+};
+
 // Moves through the first 100 rows by the arrow key, as a held key repeats it:
 // each press handled and painted before the next.
-double move100(DataGrid& grid, const Dataset& rows) {
+Cost move100(DataGrid& grid, const Dataset& rows) {
     grid.view()->setFocus();
     QElapsedTimer clock;
     clock.start();
+    const double processor = processorMs();
     for (int row = 1; row <= std::min(100, rows.rowCount() - 1); ++row) {
         QTest::keyClick(grid.view(), Qt::Key_Down);
         QApplication::processEvents();
     }
-    return milliseconds(clock);
+    return {milliseconds(clock), processorMs() - processor};
 }
 
 double openPlain() { return timeToOpen<PlainGrid>(); }
@@ -106,7 +121,7 @@ void untilWhole(const Dataset& rows) {
         while (rows.isFetching()) QApplication::processEvents();
 }
 
-double movePlain() {
+Cost movePlain() {
     PlainGrid plain;
     untilWhole(plain.members);
     return move100(plain.grid, plain.members);
@@ -117,7 +132,7 @@ int tabReads = 0;   // of the last persons move
 // With the detail panel open, so the three tabs follow; `followDelay` as the
 // tabs' own (-1) or another. Counts the tabs' readings until they stand on the
 // last person.
-double movePersons(int followDelay) {
+Cost movePersons(int followDelay) {
     PersonsWindow persons;
     TfrmMember& w = persons.window;
     w.personsGrid->setRowDetailVisible(true);
@@ -128,19 +143,34 @@ double movePersons(int followDelay) {
     untilWhole(*w.fdsMember);
     int reads = 0;
     for (Dataset* tab : tabs) QObject::connect(tab, &Dataset::reset, tab, [&reads, tab] { reads += tab->isOpen(); });
-    const double elapsed = move100(*w.personsGrid, *w.fdsMember);
+    const Cost elapsed = move100(*w.personsGrid, *w.fdsMember);
     auto pending = [](Dataset* tab) { return tab->isFollowPending(); };
     const bool settled = QTest::qWaitFor([&] { return std::none_of(tabs.begin(), tabs.end(), pending); }, 5000);
     tabReads = settled ? reads : -1;   // -1: the tabs never settled
     return elapsed;
 }
-double movePersonsDelayed() { return movePersons(-1); }
-double movePersonsEveryMove() { return movePersons(0); }
+Cost movePersonsDelayed() { return movePersons(-1); }
+Cost movePersonsEveryMove() { return movePersons(0); }
 
 double best(double (*run)(), int times) {
     double fastest = 1e12;
     for (int i = 0; i < times; ++i) fastest = std::min(fastest, run());
     return fastest;
+}
+
+Cost best(Cost (*run)(), int times) {
+    Cost fastest{1e12, 1e12};
+    for (int i = 0; i < times; ++i) {
+        const Cost cost = run();
+        fastest = {std::min(fastest.elapsed, cost.elapsed), std::min(fastest.processor, cost.processor)};
+    }
+    return fastest;
+}
+
+void printMoves(const char* what, const Cost& cost, const Cost& plain, int reads) {
+    std::printf("  %s: %.1f ms (%.2f ms each), ratio %.2f; processor %.1f ms, ratio %.2f; tab readings %d\n", what,
+                cost.elapsed, cost.elapsed / 100, cost.elapsed / plain.elapsed, cost.processor,
+                cost.processor / plain.processor, reads);
 }
 
 } // namespace
@@ -157,20 +187,16 @@ int main(int argc, char** argv) {
                 personsWhole / plainOpen);
     for (const Arrival timed : {Arrival::Arriving, Arrival::Whole}) {
         arrival = timed;
-        const double plainMove = best(movePlain, 3);
-        const double delayedMove = best(movePersonsDelayed, 3);
+        const Cost plainMove = best(movePlain, 3);
+        const Cost delayedMove = best(movePersonsDelayed, 3);
         const int delayedReads = tabReads;
-        const double everyMove = best(movePersonsEveryMove, 3);
+        const Cost everyMove = best(movePersonsEveryMove, 3);
         const int everyReads = tabReads;
-        std::printf("100 arrow-key moves %s: plain grid %.1f ms (%.2f ms each)\n",
-                    timed == Arrival::Arriving ? "while the list arrives" : "once the list is whole", plainMove,
-                    plainMove / 100);
-        std::printf("  persons window, tabs read once the row stands still: %.1f ms (%.2f ms each), ratio %.2f, "
-                    "tab readings %d\n",
-                    delayedMove, delayedMove / 100, delayedMove / plainMove, delayedReads);
-        std::printf("  persons window, tabs read at every move: %.1f ms (%.2f ms each), ratio %.2f, tab readings "
-                    "%d\n",
-                    everyMove, everyMove / 100, everyMove / plainMove, everyReads);
+        std::printf("100 arrow-key moves %s: plain grid %.1f ms (%.2f ms each), processor %.1f ms\n",
+                    timed == Arrival::Arriving ? "while the list arrives" : "once the list is whole",
+                    plainMove.elapsed, plainMove.elapsed / 100, plainMove.processor);
+        printMoves("persons window, tabs read once the row stands still", delayedMove, plainMove, delayedReads);
+        printMoves("persons window, tabs read at every move", everyMove, plainMove, everyReads);
     }
     return 0;
 }
