@@ -4,6 +4,10 @@
 // following (as the window does it: once the row stands still; and at every
 // move, as before) with the number of times the tabs read their rows, against
 // a plain grid over "select * from member" in the same run.
+// The moves are timed twice: at once after opening, while the rest of the list
+// is still arriving, and once the list is whole. The plain grid reads its rows
+// the way the persons list does (the first 100 at once, the rest in batches),
+// so both pay for the same arrival.
 #include "dataGrid.h"
 #include "dataset.h"
 #include "member.h"
@@ -16,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace tav;
 
@@ -37,12 +42,15 @@ void untilPainted(QWidget& window, QTableView& body) {
 
 double milliseconds(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
 
+constexpr int kFirstRows = 100;   // as the persons list reads them at once
+
 // A plain grid over the persons table, shown.
 struct PlainGrid {
     Dataset members{db(), QStringLiteral("fdsMember")};
     DataGrid grid;
     PlainGrid() {
         members.setStatements({.select = QStringLiteral("select * from member order by f,i,o")});
+        members.setFetchInBatches(kFirstRows);
         members.open();
         grid.setDataset(&members);
         untilPainted(grid, *grid.view());
@@ -66,17 +74,31 @@ double timeToOpen() {
     return milliseconds(clock);
 }
 
+double processorMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The elapsed time of the moves and the processor time of the program (the
+// database's threads included), the steadier one on a shared machine.
+struct Cost {
+    double elapsed = 0;
+    double processor = 0;
+};
+
 // Moves through the first 100 rows by the arrow key, as a held key repeats it:
 // each press handled and painted before the next.
-double move100(DataGrid& grid, const Dataset& rows) {
+Cost move100(DataGrid& grid, const Dataset& rows) {
     grid.view()->setFocus();
     QElapsedTimer clock;
     clock.start();
+    const double processor = processorMs();
     for (int row = 1; row <= std::min(100, rows.rowCount() - 1); ++row) {
         QTest::keyClick(grid.view(), Qt::Key_Down);
         QApplication::processEvents();
     }
-    return milliseconds(clock);
+    return {milliseconds(clock), processorMs() - processor};
 }
 
 double openPlain() { return timeToOpen<PlainGrid>(); }
@@ -91,8 +113,17 @@ double openPersonsWhole() {
     return milliseconds(clock);
 }
 
-double movePlain() {
+enum class Arrival { Arriving, Whole };
+Arrival arrival = Arrival::Arriving;   // of the moves timed next
+
+void untilWhole(const Dataset& rows) {
+    if (arrival == Arrival::Whole)
+        while (rows.isFetching()) QApplication::processEvents();
+}
+
+Cost movePlain() {
     PlainGrid plain;
+    untilWhole(plain.members);
     return move100(plain.grid, plain.members);
 }
 
@@ -101,7 +132,7 @@ int tabReads = 0;   // of the last persons move
 // With the detail panel open, so the three tabs follow; `followDelay` as the
 // tabs' own (-1) or another. Counts the tabs' readings until they stand on the
 // last person.
-double movePersons(int followDelay) {
+Cost movePersons(int followDelay) {
     PersonsWindow persons;
     TfrmMember& w = persons.window;
     w.personsGrid->setRowDetailVisible(true);
@@ -109,21 +140,37 @@ double movePersons(int followDelay) {
     if (followDelay >= 0)
         for (Dataset* tab : tabs) tab->setFollowDelay(followDelay);
     QApplication::processEvents();
+    untilWhole(*w.fdsMember);
     int reads = 0;
     for (Dataset* tab : tabs) QObject::connect(tab, &Dataset::reset, tab, [&reads, tab] { reads += tab->isOpen(); });
-    const double elapsed = move100(*w.personsGrid, *w.fdsMember);
+    const Cost elapsed = move100(*w.personsGrid, *w.fdsMember);
     auto pending = [](Dataset* tab) { return tab->isFollowPending(); };
     const bool settled = QTest::qWaitFor([&] { return std::none_of(tabs.begin(), tabs.end(), pending); }, 5000);
     tabReads = settled ? reads : -1;   // -1: the tabs never settled
     return elapsed;
 }
-double movePersonsDelayed() { return movePersons(-1); }
-double movePersonsEveryMove() { return movePersons(0); }
+Cost movePersonsDelayed() { return movePersons(-1); }
+Cost movePersonsEveryMove() { return movePersons(0); }
 
 double best(double (*run)(), int times) {
     double fastest = 1e12;
     for (int i = 0; i < times; ++i) fastest = std::min(fastest, run());
     return fastest;
+}
+
+Cost best(Cost (*run)(), int times) {
+    Cost fastest{1e12, 1e12};
+    for (int i = 0; i < times; ++i) {
+        const Cost cost = run();
+        fastest = {std::min(fastest.elapsed, cost.elapsed), std::min(fastest.processor, cost.processor)};
+    }
+    return fastest;
+}
+
+void printMoves(const char* what, const Cost& cost, const Cost& plain, int reads) {
+    std::printf("  %s: %.1f ms (%.2f ms each), ratio %.2f; processor %.1f ms, ratio %.2f; tab readings %d\n", what,
+                cost.elapsed, cost.elapsed / 100, cost.elapsed / plain.elapsed, cost.processor,
+                cost.processor / plain.processor, reads);
 }
 
 } // namespace
@@ -138,16 +185,18 @@ int main(int argc, char** argv) {
     const double personsWhole = best(openPersonsWhole, 3);
     std::printf("open until every person is read: persons window %.1f ms, ratio %.2f\n", personsWhole,
                 personsWhole / plainOpen);
-    const double plainMove = best(movePlain, 3);
-    const double delayedMove = best(movePersonsDelayed, 3);
-    const int delayedReads = tabReads;
-    const double everyMove = best(movePersonsEveryMove, 3);
-    const int everyReads = tabReads;
-    std::printf("100 arrow-key moves: plain grid %.1f ms (%.2f ms each)\n", plainMove, plainMove / 100);
-    std::printf("  persons window, tabs read once the row stands still: %.1f ms (%.2f ms each), ratio %.2f, "
-                "tab readings %d\n",
-                delayedMove, delayedMove / 100, delayedMove / plainMove, delayedReads);
-    std::printf("  persons window, tabs read at every move: %.1f ms (%.2f ms each), ratio %.2f, tab readings %d\n",
-                everyMove, everyMove / 100, everyMove / plainMove, everyReads);
+    for (const Arrival timed : {Arrival::Arriving, Arrival::Whole}) {
+        arrival = timed;
+        const Cost plainMove = best(movePlain, 3);
+        const Cost delayedMove = best(movePersonsDelayed, 3);
+        const int delayedReads = tabReads;
+        const Cost everyMove = best(movePersonsEveryMove, 3);
+        const int everyReads = tabReads;
+        std::printf("100 arrow-key moves %s: plain grid %.1f ms (%.2f ms each), processor %.1f ms\n",
+                    timed == Arrival::Arriving ? "while the list arrives" : "once the list is whole",
+                    plainMove.elapsed, plainMove.elapsed / 100, plainMove.processor);
+        printMoves("persons window, tabs read once the row stands still", delayedMove, plainMove, delayedReads);
+        printMoves("persons window, tabs read at every move", everyMove, plainMove, everyReads);
+    }
     return 0;
 }

@@ -308,6 +308,7 @@ void Dataset::setCurrentRow(int row) {
     postPending();
     current = row;
     emit currentRowChanged(current);
+    pauseBatchesForMove();
 }
 
 QVariant Dataset::value(int row, int column) const {

@@ -111,7 +111,12 @@ public:
 
     // Reads the first `firstRows` rows when opening and the rest in batches
     // while the program is idle; whatever needs every row reads the rest first.
+    // While the current row moves the batches wait (a move costs no batch),
+    // unless the row comes near the last row read; they go on once the row
+    // has stood still for `batchPauseMs`.
     void setFetchInBatches(int firstRows) { batchFirstRows = firstRows; }
+    static constexpr int batchPauseMs = 250;
+    static constexpr int rowsAheadOfMoves = 200;   // rows kept read beyond the current one
     bool isFetching() const { return pendingSelect != nullptr; }
     // Reads the rows not read yet (reading more does not change what the
     // dataset holds, only how much of it is in memory).
@@ -192,6 +197,7 @@ private:
     Row rowOf(QVariantList values) const;
     void fetchBatch();
     void stopFetching();
+    void pauseBatchesForMove();
     void defineQueryFields(const QList<ColumnInfo>& columns);
     QVariant paramValue(const QString& name, const Row* row) const;
     Statement& prepared(const QString& sql);

@@ -83,6 +83,16 @@ void Dataset::fetchBatch() {
     reportReadFailure();
 }
 
+// A key held down moves the row every few tens of milliseconds: a batch read
+// between two moves would make each of them wait for the database. The next
+// batch comes once the row stands still, or at once where the row nears the
+// end of what is read (the view needs those rows to move on).
+void Dataset::pauseBatchesForMove() {
+    if (!pendingSelect || !batchTimer) return;
+    const bool nearEnd = rowCount() - 1 - current < rowsAheadOfMoves;
+    batchTimer->start(nearEnd ? 0 : batchPauseMs);
+}
+
 void Dataset::fetchRest() const {
     auto* self = const_cast<Dataset*>(this);
     while (self->pendingSelect) self->fetchBatch();

@@ -268,6 +268,43 @@ TEST_F(DatasetTest, ABatchedListShowsItsFirstRowsAndReadsTheRestWhenIdleOrWhenAl
     EXPECT_EQ(members.rowCount(), 0);
 }
 
+// A key held down moves the row faster than a batch is read: the batches wait
+// while the row moves far from the end of what is read, come at once near it,
+// and the list still becomes whole, every row once and in order.
+TEST_F(DatasetTest, BatchesWaitWhileTheRowMovesAndTheListStillBecomesWhole) {
+    const auto app = eventLoopIfNone();
+    constexpr int side = 40, total = side * side, first = 10, batch = 500;
+    Dataset numbers{t.db(), "fdsNumbers"};
+    numbers.setStatements({.select = QStringLiteral("with recursive n (i) as (select 1 from rdb$database union all "
+                                                    "select i + 1 from n where i < %1) "
+                                                    "select a.i * 1000 + b.i k from n a cross join n b order by 1")
+                                         .arg(side)});
+    numbers.setFetchInBatches(first);
+    numbers.open();
+    ASSERT_EQ(numbers.rowCount(), first);
+
+    numbers.setCurrentRow(1);   // near the end of the rows read: the next batch at once
+    QCoreApplication::processEvents();
+    ASSERT_EQ(numbers.rowCount(), first + batch);
+
+    for (int row = 2; row < 40; ++row) {   // far from it: no batch between two moves
+        numbers.setCurrentRow(row);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(numbers.rowCount(), first + batch);
+    EXPECT_TRUE(numbers.isFetching());
+
+    numbers.setCurrentRow(first + batch - Dataset::rowsAheadOfMoves);   // near the end again
+    QCoreApplication::processEvents();
+    EXPECT_EQ(numbers.rowCount(), first + 2 * batch);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!numbers.isFetching(), 5000);   // the row stands still: the rest comes
+    ASSERT_EQ(numbers.rowCount(), total);
+    for (int row = 0; row < total; ++row)
+        ASSERT_EQ(numbers.value(row, "K").toInt(), (row / side + 1) * 1000 + row % side + 1) << row;
+    EXPECT_EQ(numbers.currentRow(), first + batch - Dataset::rowsAheadOfMoves);
+}
+
 TEST_F(DatasetTest, ADelayedDetailIsReadOnceTheMasterStandsStill) {
     const auto app = eventLoopIfNone();
     pays.setFollowDelay(40);

@@ -52,12 +52,26 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     if (state.rowHighlight && index.row() == state.currentRow) background = state.highlight;
     painter->fillRect(opt.rect, background);
     opt.font = font;
-    // Setting a colour copies the palette: only a hook's own colour is set.
-    if (text != opt.palette.color(QPalette::Text)) opt.palette.setColor(QPalette::Text, text);
+    if (text != opt.palette.color(QPalette::Text)) opt.palette = paletteWithText(opt.palette, text);
     if (innerDelegate)
         innerDelegate->paint(painter, opt, index);
     else
         QStyledItemDelegate::paint(painter, opt, index);
+}
+
+const QPalette& GridDelegate::paletteWithText(const QPalette& base, const QColor& text) const {
+    if (base.cacheKey() != textPalettesBase) {
+        textPalettes.clear();
+        textPalettesBase = base.cacheKey();
+    }
+    auto made = textPalettes.find(text.rgba());
+    if (made == textPalettes.end()) {
+        QPalette palette = base;
+        palette.setColor(QPalette::Text, text);
+        made = textPalettes.insert(text.rgba(), palette);
+    }
+    made->setCurrentColorGroup(base.currentColorGroup());
+    return *made;
 }
 
 QSize GridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -5,6 +5,8 @@
 // the value to the delegate the window chose (a plain styled one until then).
 #include <QColor>
 #include <QFont>
+#include <QHash>
+#include <QPalette>
 #include <QPointer>
 #include <QSet>
 #include <QStyledItemDelegate>
@@ -82,6 +84,7 @@ protected:
 private:
     QStyleOptionViewItem cellOption(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     bool owns(QWidget* editor) const { return editors.contains(editor); }
+    const QPalette& paletteWithText(const QPalette& base, const QColor& text) const;
 
     const CellPaintState& state;
     std::function<bool(int column)> coveredColumn;
@@ -90,6 +93,11 @@ private:
     // Editors this delegate made: the inner delegate may serve two views (the
     // frozen columns and the rest), and each view hears only of its own.
     mutable QSet<QWidget*> editors;
+    // The view's palette with each text colour a hook gave, made once: setting
+    // a colour copies every brush of the palette, which over a screen of cells
+    // costs more than the hook.
+    mutable qint64 textPalettesBase = 0;   // the cache key of the palette they were made from
+    mutable QHash<QRgb, QPalette> textPalettes;
 };
 
 } // namespace tav

@@ -13,7 +13,12 @@ IndicatorHeader::IndicatorHeader(QWidget* parent) : TitleHeader(Qt::Vertical, pa
     setHighlightSections(false);
 }
 
-QSize IndicatorHeader::sizeHint() const { return {detailMarks ? 24 : 14, QHeaderView::sizeHint().height()}; }
+// The strip's width is its own; the rows set its length. Qt's hint would measure
+// the first and last hundred rows' texts each time a row changes its height
+// (a detail panel following the current row) only to be thrown away.
+QSize IndicatorHeader::sizeHint() const {
+    return {detailMarks ? 24 : 14, rowHeight > 0 ? rowHeight : defaultSectionSize()};
+}
 
 void IndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     paintCellBackground(painter, rect);
