@@ -157,7 +157,6 @@ TEST_F(ServerUsersCommand, WrongRequestsChangeNothingAndSayWhyInOneLine) {
         {{"rename", existing}, nullptr, 2, "Неизвестное действие «rename»"},
         {{"add", existing}, nullptr, 2, "Использование: tav-cli users add ИМЯ РОЛЬ"},
     };
-    const QString before = users({}).out;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
         const ToolRun r = users(c.arguments, c.input);
@@ -165,7 +164,10 @@ TEST_F(ServerUsersCommand, WrongRequestsChangeNothingAndSayWhyInOneLine) {
         EXPECT_TRUE(r.error.startsWith(c.error)) << r.error.toStdString();
         EXPECT_EQ(r.error.count(u'\n'), 1);
     }
-    EXPECT_EQ(users({}).out.toStdString(), before.toStdString());
+    // Other tests change the shared server's logins meanwhile: look at this test's names only.
+    const QStringList listed = users({}).out.split(u'\n');
+    EXPECT_TRUE(listed.contains(existing + "\tкассир (TAV_KASSIR)")) << listed.join(u'\n').toStdString();
+    for (const QString& line : listed) EXPECT_FALSE(line.startsWith("Новый") || line.startsWith("Нет_такого")) << line.toStdString();
     const ToolRun onFile = users({}, nullptr, local);
     EXPECT_EQ(onFile.code, 2);
     EXPECT_TRUE(onFile.error.startsWith("Пользователи заводятся на сервере Firebird")) << onFile.error.toStdString();
