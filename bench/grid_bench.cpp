@@ -6,6 +6,7 @@
 // about the same cells (the counts are printed with the times).
 // Both the elapsed time and the processor time of the program are printed:
 // on a machine shared with other work the processor time is the steadier one.
+#include "processorTime.h"
 #include "dataGrid.h"
 
 #include <QAbstractTableModel>
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <map>
 
 namespace {
@@ -101,11 +101,6 @@ struct Timing {
     int cellsPainted = 0;  // in the first picture
 };
 
-double cpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 std::map<std::string, Timing> timings;
 
 // The fastest of the runs: on a shared machine the others measure its load.
@@ -117,7 +112,7 @@ void openAndScroll(benchmark::State& state, const std::string& name) {
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        double cpu = cpuMs();
+        double cpu = tav::bench::processorMs();
         QAbstractItemView* body = nullptr;
         auto widget = make(model, body);
         widget->resize(1200, 800);
@@ -126,13 +121,13 @@ void openAndScroll(benchmark::State& state, const std::string& name) {
         QImage first = widget->grab().toImage();
         best.cellsPainted = model.cellsShown;
         keep(best.openMs, double(clock.nsecsElapsed()) / 1e6);
-        keep(best.openCpuMs, cpuMs() - cpu);
+        keep(best.openCpuMs, tav::bench::processorMs() - cpu);
         clock.restart();
-        cpu = cpuMs();
+        cpu = tav::bench::processorMs();
         body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
         QImage last = widget->grab().toImage();
         keep(best.scrollMs, double(clock.nsecsElapsed()) / 1e6);
-        keep(best.scrollCpuMs, cpuMs() - cpu);
+        keep(best.scrollCpuMs, tav::bench::processorMs() - cpu);
         benchmark::DoNotOptimize(first.constBits());
         benchmark::DoNotOptimize(last.constBits());
     }

@@ -3,6 +3,7 @@
 // other work): the preview (header row, matching, every row read,
 // planned against the stored persons) should take at most 1.5 times the read.
 // The file is written by libxlsxwriter; the database is the demo cooperative.
+#include "processorTime.h"
 #include "database.h"
 #include "importPreview.h"
 
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <vector>
 #include <xlsxwriter.h>
@@ -57,11 +57,9 @@ void writePersons(const QString& path) {
 double medianMs(const std::function<void()>& work) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
-        timespec start{}, end{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+        const double start = tav::bench::processorMs();
         work();
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
-        times.push_back(double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6);
+        times.push_back(tav::bench::processorMs() - start);
     }
     std::sort(times.begin(), times.end());
     return times[runs / 2];

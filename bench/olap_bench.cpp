@@ -4,6 +4,7 @@
 // GROUP BY of the same arrangement measured in the same run; fetching and
 // building together against the same rows fetched through Firebird's bare
 // interface (values left in the message buffer); peak memory.
+#include "processorTime.h"
 #include "bareFetch.h"
 #include "crossTable.h"
 #include "cube.h"
@@ -19,7 +20,6 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <limits>
 
@@ -82,14 +82,6 @@ Database& db() {
 
 double nowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The process's processor time: the embedded server works in this process,
-// so it counts the database's work too, and the load of the machine blurs it less.
-double cpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 long peakKb() {
@@ -163,9 +155,9 @@ double readBare() {
 
 void BareFetch(benchmark::State& state) {
     for (auto _ : state) {
-        const double cpuStart = cpuMs();
+        const double cpuStart = bench::processorMs();
         const double ms = readBare();
-        best.bareCpu = std::min(best.bareCpu, cpuMs() - cpuStart);
+        best.bareCpu = std::min(best.bareCpu, bench::processorMs() - cpuStart);
         best.bare = std::min(best.bare, ms);
         state.SetIterationTime(ms / 1000);
     }
@@ -184,9 +176,9 @@ void BuildWhileFetching(benchmark::State& state) {
     for (auto _ : state) {
         Cube cube;
         double building = 0;
-        const double cpuStart = cpuMs();
+        const double cpuStart = bench::processorMs();
         best.fetchAndBuild = std::min(best.fetchAndBuild, readPayments(&cube, &building));
-        best.fetchAndBuildCpu = std::min(best.fetchAndBuildCpu, cpuMs() - cpuStart);
+        best.fetchAndBuildCpu = std::min(best.fetchAndBuildCpu, bench::processorMs() - cpuStart);
         best.build = std::min(best.build, building);
         best.cubeBytes = cube.memoryBytes();
         state.SetIterationTime(building / 1000);

@@ -8,6 +8,7 @@
 // is still arriving, and once the list is whole. The plain grid reads its rows
 // the way the persons list does (the first 100 at once, the rest in batches),
 // so both pay for the same arrival.
+#include "processorTime.h"
 #include "dataGrid.h"
 #include "dataset.h"
 #include "member.h"
@@ -20,7 +21,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 using namespace tav;
 
@@ -74,12 +74,6 @@ double timeToOpen() {
     return milliseconds(clock);
 }
 
-double processorMs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 // The elapsed time of the moves and the processor time of the program (the
 // database's threads included), the steadier one on a shared machine.
 struct Cost {
@@ -93,12 +87,12 @@ Cost move100(DataGrid& grid, const Dataset& rows) {
     grid.view()->setFocus();
     QElapsedTimer clock;
     clock.start();
-    const double processor = processorMs();
+    const double processor = bench::processorMs();
     for (int row = 1; row <= std::min(100, rows.rowCount() - 1); ++row) {
         QTest::keyClick(grid.view(), Qt::Key_Down);
         QApplication::processEvents();
     }
-    return {milliseconds(clock), processorMs() - processor};
+    return {milliseconds(clock), bench::processorMs() - processor};
 }
 
 double openPlain() { return timeToOpen<PlainGrid>(); }

@@ -5,6 +5,7 @@
 // QTextDocument to PDF, in the same run; and the pages painted on Qt's own PDF
 // writer, as the export wrote them before. "--no-textdocument" leaves the slow
 // QTextDocument line out, e.g. to profile the report's own path.
+#include "processorTime.h"
 #include "database.h"
 #include "functionRegistry.h"
 #include "pagePainter.h"
@@ -28,7 +29,6 @@
 #include <QTextStream>
 
 #include <cstdio>
-#include <ctime>
 
 using namespace tav;
 using namespace tav::report;
@@ -185,12 +185,6 @@ public:
     const QueryRows& rows;
 };
 
-double processorMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
 // The fastest of some runs.
 template <typename F>
 Timing best(int runs, F&& f) {
@@ -198,9 +192,9 @@ Timing best(int runs, F&& f) {
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
-        const double started = processorMs();
+        const double started = bench::processorMs();
         f();
-        fastest.processor = std::min(fastest.processor, processorMs() - started);
+        fastest.processor = std::min(fastest.processor, bench::processorMs() - started);
         fastest.wall = std::min(fastest.wall, timer.nsecsElapsed() / 1e6);
     }
     return fastest;
