@@ -1,5 +1,7 @@
 #include "loginDialog.h"
+#include "serverUsers.h"
 
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -36,6 +38,12 @@ LoginDialog::LoginDialog(const LoginCredentials &known, const QString &reason, Q
     password_ = addField(form, QStringLiteral("Пар&оль:"), QStringLiteral("password"), {});
     password_->setEchoMode(QLineEdit::Password);
     role_ = addField(form, QStringLiteral("&Роль:"), QStringLiteral("role"), known.role);
+    // The cooperative's roles are offered as the first letters are typed.
+    QStringList roles;
+    for (const CooperativeRole &role : cooperativeRoles()) roles << role.name;
+    auto *completer = new QCompleter(roles, role_);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    role_->setCompleter(completer);
     database_->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
 
     // Named here too, so the button reads Russian even where Qt's own translations are missing.

@@ -2,6 +2,7 @@
 #include "qtPrinting.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,24 @@ TEST(LoginDialog, StartsWithTheDatabaseUserAndRoleAndAHiddenEmptyPassword)
     EXPECT_EQ(field(dialog, "password")->echoMode(), QLineEdit::Password);
     EXPECT_EQ(field(dialog, "role")->text(), QStringLiteral("TAV_KASSIR"));
     EXPECT_FALSE(dialog.findChild<QLabel *>(QStringLiteral("reason"))->isVisibleTo(&dialog));
+}
+
+TEST(LoginDialog, OffersTheCooperativesRolesForWhatIsTyped)
+{
+    LoginDialog dialog({QStringLiteral("/srv/tav.fdb"), kDefaultUser});
+    QCompleter *completer = field(dialog, "role")->completer();
+    ASSERT_NE(completer, nullptr);
+    struct Case {
+        const char *typed;
+        QStringList offered;
+    };
+    const Case cases[] = {{"tav_", {"TAV_KASSIR", "TAV_PRAVLENIE"}}, {"TAV_P", {"TAV_PRAVLENIE"}}, {"бух", {}}};
+    for (const Case &c : cases) {
+        completer->setCompletionPrefix(QString::fromUtf8(c.typed));
+        QStringList offered;
+        for (int row = 0; completer->setCurrentRow(row); ++row) offered << completer->currentCompletion();
+        EXPECT_EQ(offered, c.offered) << c.typed;
+    }
 }
 
 TEST(LoginDialog, ShowsTheReasonAboveTheFields)
