@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "schemaChange.h"
+#include "serverUsers.h"
 #include "transaction.h"
 
 namespace tav {
@@ -113,9 +114,6 @@ const char* const grants[] = {
     "grant execute on procedure MEMBER_TOTALS_ADD to trigger PAY_TOTALS",
 };
 
-// The roles of roles.sql read every table.
-const char* const readingRoles[] = {"TAV_KASSIR", "TAV_PRAVLENIE"};
-
 // Each person's totals from the payments, in row 0.
 const char* const fill = R"(insert into MEMBER_TOTALS (MEMBER_ID, TRANSACTION_ID, DUES, DUES_COUNT, ELECTRICITY,
     ELECTRICITY_COUNT)
@@ -132,9 +130,9 @@ void installMemberTotals(Database& db) {
     if (!hasMemberTotals(db)) runDdl(db, QString::fromUtf8(createTable));
     for (const char* ddl : {foldProcedure, addProcedure, payTrigger}) runDdl(db, QString::fromUtf8(ddl));
     for (const char* grant : grants) runDdl(db, QString::fromUtf8(grant));
-    for (const char* role : readingRoles)
-        if (roleExists(db, QString::fromLatin1(role)))
-            runDdl(db, QStringLiteral("grant select on MEMBER_TOTALS to ") + QString::fromLatin1(role));
+    // The roles of roles.sql read every table.
+    for (const CooperativeRole& role : cooperativeRoles())
+        if (roleExists(db, role.name)) runDdl(db, QStringLiteral("grant select on MEMBER_TOTALS to ") + role.name);
 
     WriteTransaction write(db);
     db.execute(QStringLiteral("delete from MEMBER_TOTALS"));

@@ -1,5 +1,7 @@
 #include "serverUsers.h"
 
+#include "schemaChange.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -63,10 +65,7 @@ QStringList missingTables(Database& db, const QStringList& statements) {
     for (const QString& statement : statements) {
         const QRegularExpressionMatch m = onTable.match(statement);
         if (!m.hasMatch() || missing.contains(m.captured(1))) continue;
-        if (db.selectValue(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = :name"),
-                           {{"name", m.captured(1).toUpper()}})
-                .toInt() == 0)
-            missing << m.captured(1);
+        if (!relationExists(db, m.captured(1).toUpper())) missing << m.captured(1);
     }
     return missing;
 }
@@ -113,14 +112,17 @@ QString loginName(const QString& typed) {
 ServerUsers::ServerUsers(ConnectParams admin) : params(std::move(admin)) { params.role.clear(); }
 
 void ServerUsers::run(const QStringList& statements) const {
-    Database db;
-    db.open(params);
-    for (const QString& statement : statements) db.execute(statement);
+    const auto db = attach();
+    for (const QString& statement : statements) db->execute(statement);
 }
 
-bool ServerUsers::exists(const QString& login) const {
-    Database db;
-    db.open(params);
+std::unique_ptr<Database> ServerUsers::attach() const {
+    auto db = std::make_unique<Database>();
+    db->open(params);
+    return db;
+}
+
+bool ServerUsers::exists(Database& db, const QString& login) {
     return db.selectValue(QStringLiteral("select count(*) from sec$users where sec$user_name = :name"), {{"name", login}})
                .toInt() > 0;
 }
@@ -128,11 +130,10 @@ bool ServerUsers::exists(const QString& login) const {
 void ServerUsers::add(const QString& name, const QString& password, const CooperativeRole& role) {
     const QString login = loginName(name);
     checkPassword(password);
-    if (exists(login)) throw Error(QStringLiteral("Пользователь «%1» на сервере уже есть.").arg(login));
     {
-        Database db;
-        db.open(params);
-        installRoles(db);
+        const auto db = attach();
+        if (exists(*db, login)) throw Error(QStringLiteral("Пользователь «%1» на сервере уже есть.").arg(login));
+        installRoles(*db);
     }
     run({QStringLiteral("create user %1 password %2").arg(quotedName(login), quotedText(password))});
     run({QStringLiteral("grant %1 to %2").arg(role.name, quotedName(login))});
@@ -141,30 +142,32 @@ void ServerUsers::add(const QString& name, const QString& password, const Cooper
 void ServerUsers::setPassword(const QString& name, const QString& password) {
     const QString login = loginName(name);
     checkPassword(password);
-    if (!exists(login)) throw Error(QStringLiteral("Пользователя «%1» на сервере нет.").arg(login));
+    if (!exists(*attach(), login)) throw Error(QStringLiteral("Пользователя «%1» на сервере нет.").arg(login));
     run({QStringLiteral("alter user %1 password %2").arg(quotedName(login), quotedText(password))});
 }
 
 void ServerUsers::remove(const QString& name) {
     const QString login = loginName(name);
     if (login == QStringLiteral("SYSDBA")) throw Error(QStringLiteral("Пользователя SYSDBA удалить нельзя."));
-    if (!exists(login)) throw Error(QStringLiteral("Пользователя «%1» на сервере нет.").arg(login));
     QStringList revokes;
-    for (const CooperativeUser& user : list())
-        if (user.name == login)
-            for (const QString& role : user.roles) revokes << QStringLiteral("revoke %1 from %2").arg(role, quotedName(login));
+    {
+        const auto db = attach();
+        if (!exists(*db, login)) throw Error(QStringLiteral("Пользователя «%1» на сервере нет.").arg(login));
+        // A role the login does not have is only a warning of the server.
+        for (const CooperativeRole& role : cooperativeRoles())
+            if (roleExists(*db, role.name)) revokes << QStringLiteral("revoke %1 from %2").arg(role.name, quotedName(login));
+    }
     if (!revokes.isEmpty()) run(revokes);
     run({QStringLiteral("drop user %1").arg(quotedName(login))});
 }
 
 QList<CooperativeUser> ServerUsers::list() const {
-    Database db;
-    db.open(params);
+    const auto db = attach();
     QList<CooperativeUser> users;
-    for (const QVariantList& row : db.select(QStringLiteral("select trim(sec$user_name) from sec$users order by 1")))
+    for (const QVariantList& row : db->select(QStringLiteral("select trim(sec$user_name) from sec$users order by 1")))
         users.append({row.value(0).toString(), {}});
     // Roles granted to users (user type 8), in the order the roles are listed.
-    const QList<QVariantList> grants = db.select(QStringLiteral(
+    const QList<QVariantList> grants = db->select(QStringLiteral(
         "select trim(rdb$user), trim(rdb$relation_name) from rdb$user_privileges "
         "where rdb$privilege = 'M' and rdb$user_type = 8"));
     for (CooperativeUser& user : users)

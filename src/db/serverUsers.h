@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace tav {
 
 // A role a login can be given: its name in the database and in Russian.
@@ -51,7 +53,8 @@ public:
 
 private:
     void run(const QStringList& statements) const;
-    bool exists(const QString& login) const;
+    std::unique_ptr<Database> attach() const;
+    static bool exists(Database& db, const QString& login);
 
     ConnectParams params;
 };

@@ -21,32 +21,35 @@ namespace {
 // A balance as text to the kopeck, "NULL" for none.
 QString kopecks(const QVariant& v) { return v.isNull() ? QStringLiteral("NULL") : v.toString(); }
 
-// Each person's balances, "ID: dues / electricity", as the totals give them.
-QStringList totals(Database& db) {
+// Each person's balances, "ID: dues / electricity", as a statement giving
+// "id, dues, electricity" as texts reads them.
+QStringList balances(Database& db, const char* sql) {
     QStringList found;
-    for (const QVariantList& r : db.select(
-             "select m.id,"
-             " (select cast(iif(sum(t.dues_count) > 0, sum(t.dues), null) as varchar(30))"
-             "  from member_totals t where t.member_id = m.id),"
-             " (select cast(iif(sum(t.electricity_count) > 0, sum(t.electricity), null) as varchar(30))"
-             "  from member_totals t where t.member_id = m.id)"
-             " from member m order by m.id"))
+    for (const QVariantList& r : db.select(QString::fromUtf8(sql)))
         found.append(QStringLiteral("%1: %2 / %3").arg(r[0].toString(), kopecks(r[1]), kopecks(r[2])));
     return found;
 }
 
-// The same as the sums over every payment give them, rounded to the kopeck.
+// As the totals give them.
+QStringList totals(Database& db) {
+    return balances(db,
+                    "select m.id,"
+                    " (select cast(iif(sum(t.dues_count) > 0, sum(t.dues), null) as varchar(30))"
+                    "  from member_totals t where t.member_id = m.id),"
+                    " (select cast(iif(sum(t.electricity_count) > 0, sum(t.electricity), null) as varchar(30))"
+                    "  from member_totals t where t.member_id = m.id)"
+                    " from member m order by m.id");
+}
+
+// As the sums over every payment give them, rounded to the kopeck.
 QStringList sums(Database& db) {
-    QStringList found;
-    for (const QVariantList& r : db.select(
-             "select m.id,"
-             " (select cast(cast(sum(amount) as numeric(18,2)) as varchar(30)) from pay"
-             "  where member_id = m.id and kind <> 2),"
-             " (select cast(cast(sum(amount) as numeric(18,2)) as varchar(30)) from pay"
-             "  where member_id = m.id and kind = 2)"
-             " from member m order by m.id"))
-        found.append(QStringLiteral("%1: %2 / %3").arg(r[0].toString(), kopecks(r[1]), kopecks(r[2])));
-    return found;
+    return balances(db,
+                    "select m.id,"
+                    " (select cast(cast(sum(amount) as numeric(18,2)) as varchar(30)) from pay"
+                    "  where member_id = m.id and kind <> 2),"
+                    " (select cast(cast(sum(amount) as numeric(18,2)) as varchar(30)) from pay"
+                    "  where member_id = m.id and kind = 2)"
+                    " from member m order by m.id");
 }
 
 void runAll(Database& db, const QStringList& statements) {

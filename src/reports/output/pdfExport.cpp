@@ -135,8 +135,8 @@ private:
             if (glyphRun.underline() && !indexes.isEmpty()) {
                 const double advance = raw.advancesForGlyphIndexes(QList<quint32>{indexes.last()}).first().x();
                 const double y = positions.first().y() + raw.underlinePosition();
-                run.underline = QLineF(origin + QPointF(positions.first().x(), y), origin + QPointF(positions.last().x() + advance, y));
-                run.underline = QLineF(run.underline.p1() * pointsPerTwip, run.underline.p2() * pointsPerTwip);
+                run.underline = QLineF((origin + QPointF(positions.first().x(), y)) * pointsPerTwip,
+                                       (origin + QPointF(positions.last().x() + advance, y)) * pointsPerTwip);
                 run.underlineWidth = raw.lineThickness() * pointsPerTwip;
             }
             laid.runs.push_back(std::move(run));
